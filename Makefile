@@ -1,0 +1,25 @@
+# Thin wrapper over CMake: `make run` and `make test` are all a newcomer needs.
+.PHONY: all build deps run test clean
+
+CMAKE_FLAGS :=
+ifneq ($(CI),)
+CMAKE_FLAGS += -DQEVXML_WERROR=ON
+endif
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake --preset default $(CMAKE_FLAGS)
+	cmake --build --preset default
+
+run: build
+	build/bin/qevxml-request
+
+test: build
+	ctest --preset default
+
+clean:
+	rm -rf build build-sanitize build-fuzz

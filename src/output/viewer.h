@@ -1,0 +1,15 @@
+// Choosing and starting the program that shows a sample file.
+#pragma once
+
+#include <string>
+
+#include "output_environment.h"
+
+namespace qevxml {
+
+// Starts the viewer on path, not waited for. On failure shows "No program was found to show
+// PATH." or "Could not start PROGRAM: REASON" and returns false.
+bool LaunchViewer(const OutputEnvironment& environment, OutputViewer viewer,
+                  const std::string& path);
+
+}  // namespace qevxml

@@ -1,0 +1,182 @@
+// The vocabulary of a request: the values record, the identifier kinds, the requested-data
+// catalogue and the registration-status entries.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qevxml {
+
+// 0 unticked, 1 ticked, 2 grayed. Rules compare with exactly 0 or exactly 1, so 2 is neither.
+using CheckValue = std::int16_t;
+inline constexpr CheckValue kUnticked = 0;
+inline constexpr CheckValue kTicked = 1;
+inline constexpr CheckValue kGrayed = 2;
+
+inline constexpr std::size_t kRequestedDataCount = 33;
+
+// Everything one build reads from the window, exactly as the controls hold it (UTF-8; line
+// breaks of multi-line boxes as CR LF).
+struct RequestFormValues {
+    std::string varUserID;
+    std::string varPassword;
+    std::string varProductRequest;
+    std::string varStartDateTime;
+    std::string varEndDateTime;
+    std::string varCurrentRegStatus;
+    std::string varDUNS;
+    std::string varCAGE;
+    std::string varSSN;
+    std::string varTIN;
+    // In catalogue position order: index 0 is position 1.
+    std::array<CheckValue, kRequestedDataCount> varRequestedData{};
+
+    bool operator==(const RequestFormValues&) const = default;
+};
+
+// In handling order: lists are split, reported and written in this order.
+enum class IdentifierKind { DUNS, CAGE, SSN, TIN };
+inline constexpr std::array<IdentifierKind, 4> kIdentifierKinds = {
+    IdentifierKind::DUNS, IdentifierKind::CAGE, IdentifierKind::SSN, IdentifierKind::TIN};
+
+struct IdentifierKindInfo {
+    IdentifierKind kind;
+    std::string_view box;           // control name of its text box
+    std::string_view labelCaption;  // caption of the label above the box
+    std::string RequestFormValues::* field;
+};
+
+inline constexpr std::array<IdentifierKindInfo, 4> kIdentifierKindInfo = {{
+    {IdentifierKind::DUNS, "txtDUNS", "DUNS", &RequestFormValues::varDUNS},
+    {IdentifierKind::CAGE, "txtCAGE", "CAGE", &RequestFormValues::varCAGE},
+    {IdentifierKind::SSN, "txtSSN", "SocialSecurityNumber", &RequestFormValues::varSSN},
+    {IdentifierKind::TIN, "txtTIN", "TaxpayerIdentificationNumber", &RequestFormValues::varTIN},
+}};
+
+constexpr const IdentifierKindInfo& InfoOf(IdentifierKind kind) {
+    return kIdentifierKindInfo[static_cast<std::size_t>(kind)];
+}
+
+// Groups in document order; kNone (position 33) is written after the last group, in no group.
+enum class RequestedDataGroup {
+    GeneralInfo,
+    CorporateInfo,
+    GoodsAndServices,
+    FinancialInfo,
+    POC,
+    EDIDetails,
+    DunAndBradstreetLinkage,
+    kNone,
+};
+
+struct RequestedDataItem {
+    int position;  // 1 to 33
+    std::string_view box;
+    std::string_view labelName;
+    std::string_view labelCaption;
+    std::string_view element;
+    RequestedDataGroup group;
+};
+
+// The one table of the 33 requested-data items, in position order. Within a group the positions
+// run down the left column of the group's frame first, then down the right column. The label of
+// position 27 says "Personal" where its element says "Partner".
+inline constexpr std::array<RequestedDataItem, kRequestedDataCount> RequestedDataCatalogue = {{
+    {1, "chkBasicInfo", "Label10", "BasicInfo", "BasicInfo", RequestedDataGroup::GeneralInfo},
+    {2, "chkPhysicalAddress", "Label11", "PhysicalAddress", "PhysicalAddress",
+     RequestedDataGroup::GeneralInfo},
+    {3, "chkMailingAddress", "Label12", "MailingAddress", "MailingAddress",
+     RequestedDataGroup::GeneralInfo},
+    {4, "chkBusinessType", "Label14", "BusinessType", "BusinessType",
+     RequestedDataGroup::CorporateInfo},
+    {5, "chkSBACertification", "Label45", "SmallBusinessAdministrationCertification",
+     "SmallBusinessAdministrationCertification", RequestedDataGroup::CorporateInfo},
+    {6, "chkSoleProprietorshipPOC", "Label15", "SoleProprietorshipPOC", "SoleProprietorshipPOC",
+     RequestedDataGroup::CorporateInfo},
+    {7, "chkPartyPerformingCertPOC", "Label16", "PartyPerformingCertificationPOC",
+     "PartyPerformingCertificationPOC", RequestedDataGroup::CorporateInfo},
+    {8, "chkNAICS", "Label17", "NorthAmericanIndustryClassificationSystem",
+     "NorthAmericanIndustryClassificationSystem", RequestedDataGroup::GoodsAndServices},
+    {9, "chkSIC", "Label18", "StandardIndustrialClassification",
+     "StandardIndustrialClassification", RequestedDataGroup::GoodsAndServices},
+    {10, "chkFSC", "Label19", "FederalSupplyClassification", "FederalSupplyClassification",
+     RequestedDataGroup::GoodsAndServices},
+    {11, "chkPSC", "Label20", "ProductServiceCode", "ProductServiceCode",
+     RequestedDataGroup::GoodsAndServices},
+    {12, "chkEFT", "Label21", "ElectronicFundsTransfer", "ElectronicFundsTransfer",
+     RequestedDataGroup::FinancialInfo},
+    {13, "chkACH", "Label22", "AutomatedClearingHouse", "AutomatedClearingHouse",
+     RequestedDataGroup::FinancialInfo},
+    {14, "chkRemittanceInfo", "Label23", "RemittanceInfo", "RemittanceInfo",
+     RequestedDataGroup::FinancialInfo},
+    {15, "chkAccountReceivePOC", "Label24", "AccountsReceivablePOC", "AccountsReceivablePOC",
+     RequestedDataGroup::FinancialInfo},
+    {16, "chkQEVPOC", "Label27", "QEVPOC", "QEVPOC", RequestedDataGroup::POC},
+    {17, "chkQEVAltPOC", "Label28", "QEVAlternatePOC", "QEVAlternatePOC", RequestedDataGroup::POC},
+    {18, "chkGovtBusPOC", "Label29", "GovernmentBusinessPOC", "GovernmentBusinessPOC",
+     RequestedDataGroup::POC},
+    {19, "chkGovtBusAltPOC", "Label30", "GovernmentBusinessAlternatePOC",
+     "GovernmentBusinessAlternatePOC", RequestedDataGroup::POC},
+    {20, "chkPastPerformPOC", "Label33", "PastPerformancePOC", "PastPerformancePOC",
+     RequestedDataGroup::POC},
+    {21, "chkPastPerformAltPOC", "Label34", "PastPerformanceAlternatePOC",
+     "PastPerformanceAlternatePOC", RequestedDataGroup::POC},
+    {22, "chkElecBusPOC", "Label31", "ElectronicBusinessPOC", "ElectronicBusinessPOC",
+     RequestedDataGroup::POC},
+    {23, "chkElecBusAltPOC", "Label32", "ElectronicBusinessAlternatePOC",
+     "ElectronicBusinessAlternatePOC", RequestedDataGroup::POC},
+    {24, "chkPrevBusName", "Label35", "PreviousBusinessNamePOC", "PreviousBusinessNamePOC",
+     RequestedDataGroup::POC},
+    {25, "chkGovtParent", "Label36", "GovernmentParentPOC", "GovernmentParentPOC",
+     RequestedDataGroup::POC},
+    {26, "chkCorporatePOC", "Label37", "CorporatePOC", "CorporatePOC", RequestedDataGroup::POC},
+    {27, "chkMPIN", "Label38", "MarketingPersonalIdentificationNumber",
+     "MarketingPartnerIdentificationNumber", RequestedDataGroup::POC},
+    {28, "chkEDIinfo", "Label25", "EDIValues", "EDIValues", RequestedDataGroup::EDIDetails},
+    {29, "chkEDIPOC", "Label26", "EDIPOC", "EDIPOC", RequestedDataGroup::EDIDetails},
+    {30, "chkHeadquartersParent", "Label41", "HeadquartersParentPOC", "HeadquartersParentPOC",
+     RequestedDataGroup::DunAndBradstreetLinkage},
+    {31, "chkGlobalUltimate", "Label40", "GlobalUltimatePOC", "GlobalUltimatePOC",
+     RequestedDataGroup::DunAndBradstreetLinkage},
+    {32, "chkDomesticUltimate", "Label39", "DomesticUltimatePOC", "DomesticUltimatePOC",
+     RequestedDataGroup::DunAndBradstreetLinkage},
+    {33, "chkDNBMonitoring", "Label43", "DunAndBradstreetMonitoring", "DunAndBradstreetMonitoring",
+     RequestedDataGroup::kNone},
+}};
+
+struct RequestedDataGroupInfo {
+    RequestedDataGroup group;
+    // The group's element name, which is also the caption of the frame that holds its boxes.
+    std::string_view element;
+};
+
+// The eight groups in document order; the last is the item without a group, whose frame caption
+// is its element's name.
+inline constexpr std::array<RequestedDataGroupInfo, 8> kRequestedDataGroups = {{
+    {RequestedDataGroup::GeneralInfo, "GeneralInfo"},
+    {RequestedDataGroup::CorporateInfo, "CorporateInfo"},
+    {RequestedDataGroup::GoodsAndServices, "GoodsAndServices"},
+    {RequestedDataGroup::FinancialInfo, "FinancialInfo"},
+    {RequestedDataGroup::POC, "POC"},
+    {RequestedDataGroup::EDIDetails, "EDIDetails"},
+    {RequestedDataGroup::DunAndBradstreetLinkage, "DunAndBradstreetLinkage"},
+    {RequestedDataGroup::kNone, "DunAndBradstreetMonitoring"},
+}};
+
+// The item at a position from 1 to 33.
+constexpr const RequestedDataItem& RequestedDataItemAt(int position) {
+    return RequestedDataCatalogue[static_cast<std::size_t>(position - 1)];
+}
+
+// The items of a group in position order (positions of a group are contiguous).
+std::span<const RequestedDataItem> ItemsOfGroup(RequestedDataGroup group);
+
+// The status list's entries in list order; the empty entry means no status criterion.
+inline constexpr std::array<std::string_view, 4> RegistrationStatusValues = {"", "ACTIVE",
+                                                                             "EXPIRED", "DELETED"};
+
+}  // namespace qevxml

@@ -1,0 +1,25 @@
+// UTF-8 text helpers shared by every rule. Lengths are characters (code points), never bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qevxml {
+
+// Number of code points: every byte that does not continue a sequence starts a character.
+// CountCharacters("Zoë") == 3. Bytes that are not valid UTF-8 count as one character each
+// when they do not look like continuation bytes.
+std::size_t CountCharacters(std::string_view text);
+
+// Upper-cases a-z only; every other byte is kept. AsciiUpper("masterxmlé") == "MASTERXMLé".
+std::string AsciiUpper(std::string_view text);
+
+// True when the text is valid UTF-8 holding only characters that XML 1.0 can carry: no C0
+// control other than tab, LF and CR, no surrogate, no U+FFFE or U+FFFF.
+bool IsXmlCharacterData(std::string_view text);
+
+// Appends a message and the CR LF that ends every line of a report.
+void AppendReportLine(std::string& report, std::string_view message);
+
+}  // namespace qevxml
