@@ -47,7 +47,7 @@ struct IdentifierKindInfo {
     IdentifierKind kind;
     std::string_view box;           // control name of its text box
     std::string_view labelCaption;  // caption of the label above the box
-    std::string RequestFormValues::* field;
+    std::string RequestFormValues::*field;
 };
 
 inline constexpr std::array<IdentifierKindInfo, 4> kIdentifierKindInfo = {{
@@ -101,8 +101,8 @@ inline constexpr std::array<RequestedDataItem, kRequestedDataCount> RequestedDat
      "PartyPerformingCertificationPOC", RequestedDataGroup::CorporateInfo},
     {8, "chkNAICS", "Label17", "NorthAmericanIndustryClassificationSystem",
      "NorthAmericanIndustryClassificationSystem", RequestedDataGroup::GoodsAndServices},
-    {9, "chkSIC", "Label18", "StandardIndustrialClassification",
-     "StandardIndustrialClassification", RequestedDataGroup::GoodsAndServices},
+    {9, "chkSIC", "Label18", "StandardIndustrialClassification", "StandardIndustrialClassification",
+     RequestedDataGroup::GoodsAndServices},
     {10, "chkFSC", "Label19", "FederalSupplyClassification", "FederalSupplyClassification",
      RequestedDataGroup::GoodsAndServices},
     {11, "chkPSC", "Label20", "ProductServiceCode", "ProductServiceCode",
