@@ -84,7 +84,9 @@ QFont FrameCaptionFont() {
     return font;
 }
 
-QFont UrlFont() { return SansFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}); }
+QFont UrlFont() {
+    return SansFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+}
 
 void PaintTopBarGrey(QWidget& widget) {
     QPalette palette = widget.palette();

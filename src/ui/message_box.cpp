@@ -47,13 +47,12 @@ MessageBoxDialog::MessageBoxDialog(const QString& message, QWidget* parent)
     messageLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    const int textWidth =
-        std::min(messageLabel_->fontMetrics()
-                     .boundingRect(QRect(0, 0, kMaxTextWidth, 0), Qt::TextWordWrap,
-                                   messageLabel_->text())
-                     .width() +
-                     1,
-                 kMaxTextWidth);
+    const int textWidth = std::min(messageLabel_->fontMetrics()
+                                           .boundingRect(QRect(0, 0, kMaxTextWidth, 0),
+                                                         Qt::TextWordWrap, messageLabel_->text())
+                                           .width() +
+                                       1,
+                                   kMaxTextWidth);
     const int textHeight = messageLabel_->heightForWidth(textWidth);
     messageLabel_->setFixedSize(textWidth, textHeight);
 

@@ -19,14 +19,14 @@ inline constexpr char kApplicationTitle[] = "QEVXMLRequest";
 class MessageBoxDialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit MessageBoxDialog(const QString& message, QWidget* parent = nullptr);
 
     QLabel* messageLabel() const { return messageLabel_; }
     QScrollArea* messageArea() const { return messageArea_; }
     QPushButton* okButton() const { return okButton_; }
 
-private:
+  private:
     QLabel* messageLabel_;
     QScrollArea* messageArea_;
     QPushButton* okButton_;

@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <vector>
 
+#include "caption_frame.h"
 #include "form_layout.h"
 #include "message_box.h"
 #include "output/display.h"
@@ -42,13 +44,15 @@ struct FieldRow {
 constexpr std::array<FieldRow, 3> kIdentificationRows = {{
     {"Label1", "UserID:", {600, 240, 735, 255}, "txtUserID", {1440, 240, 2055, 285}},
     {"Label2", "Password:", {600, 600, 735, 255}, "txtPassword", {1440, 600, 2055, 285}},
-    {"Label3", "ProductRequest:", {120, 960, 1215, 255}, "txtProductRequest",
+    {"Label3",
+     "ProductRequest:",
+     {120, 960, 1215, 255},
+     "txtProductRequest",
      {1440, 960, 2055, 285}},
 }};
 
 constexpr std::array<FieldRow, 2> kDateTimeRows = {{
-    {"Label4", "StartDateTime:", {120, 240, 1095, 255}, "txtStartDateTime",
-     {1320, 240, 2535, 285}},
+    {"Label4", "StartDateTime:", {120, 240, 1095, 255}, "txtStartDateTime", {1320, 240, 2535, 285}},
     {"Label5", "EndDateTime:", {120, 600, 1095, 255}, "txtEndDateTime", {1320, 600, 2535, 285}},
 }};
 
@@ -93,20 +97,20 @@ Widget* Place(Widget* widget, std::string_view name, const QRect& geometry) {
     return widget;
 }
 
-QGroupBox* AddFrame(QWidget* parent, std::string_view name, std::string_view caption,
-                    const QRect& geometry) {
-    auto* frame = Place(new QGroupBox(Text(caption), parent), name, geometry);
+CaptionFrame* AddFrame(QWidget* parent, std::string_view name, std::string_view caption,
+                       const QRect& geometry) {
+    auto* frame = Place(new CaptionFrame(Text(caption), parent), name, geometry);
     frame->setFont(FrameCaptionFont());
     return frame;
 }
 
 QLabel* AddLabel(QWidget* parent, std::string_view name, std::string_view caption,
-                 const TwipRect& rect, Anchor anchor) {
+                 const TwipRect& rect, Anchor anchor, Qt::Alignment vertical = Qt::AlignTop) {
     auto* label = Place(new QLabel(parent), name, ToPixels(rect));
     label->setFont(FormFont());
     label->setTextFormat(Qt::PlainText);
     label->setText(Text(caption));
-    label->setAlignment(AlignmentOf(anchor) | Qt::AlignTop);
+    label->setAlignment(AlignmentOf(anchor) | vertical);
     FitLabelToCaption(*label, anchor);
     return label;
 }
@@ -116,6 +120,7 @@ QLineEdit* AddLineEdit(QWidget* parent, std::string_view name, const TwipRect& r
     auto* box = Place(new QLineEdit(parent), name, ToPixels(rect));
     box->setFont(FormFont());
     box->setAccessibleName(Text(accessibleName));
+    box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }
 
@@ -175,7 +180,9 @@ void MakeOptionGroupOneStop(QRadioButton* first, QRadioButton* second) {
 }  // namespace
 
 OutputEnvironment RequestCreationForm::ProgramEnvironment() {
-    return {ToUtf8Exactly(QCoreApplication::applicationDirPath()), {}, DetachedProcessStarter(),
+    return {ToUtf8Exactly(QCoreApplication::applicationDirPath()),
+            {},
+            DetachedProcessStarter(),
             PathProgramFinder()};
 }
 
@@ -270,8 +277,8 @@ void RequestCreationForm::BuildRecords(QWidget* frame4) {
     txtStartDateTime_ = boxes[0];
     txtEndDateTime_ = boxes[1];
 
-    auto* frame13 = AddFrame(frame3, "Frame13", "CurrentRegistrationStatus",
-                             ToPixels({120, 1320, 3975, 675}));
+    auto* frame13 =
+        AddFrame(frame3, "Frame13", "CurrentRegistrationStatus", ToPixels({120, 1320, 3975, 675}));
     cboCurrentRegStatus_ =
         Place(new QComboBox(frame13), "cboCurrentRegStatus", ToPixels({480, 240, 3015, 315}));
     cboCurrentRegStatus_->setFont(FormFont());
@@ -296,8 +303,9 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
         if (placement.windowChild) {
             geometry.moveTopLeft(frame5_->mapTo(this, geometry.topLeft()));
         }
-        QGroupBox* frame = AddFrame(placement.windowChild ? static_cast<QWidget*>(this) : frame5_,
-                                    placement.frameName, caption->element, geometry);
+        CaptionFrame* frame =
+            AddFrame(placement.windowChild ? static_cast<QWidget*>(this) : frame5_,
+                     placement.frameName, caption->element, geometry);
         if (placement.windowChild) {
             frame->raise();
         }
@@ -306,7 +314,8 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
         for (const RequestedDataItem& item : ItemsOfGroup(placement.group)) {
             const BoxPlacement place = PlaceRequestedDataBox(placement, indexInGroup++);
             AddLabel(frame, item.labelName, item.labelCaption,
-                     {place.labelX, place.labelY, 0, kBoxLabelHeight}, Anchor::Left);
+                     {place.labelX, place.labelY, 0, kBoxLabelHeight}, Anchor::Left,
+                     Qt::AlignVCenter);
 
             const bool windowLevel = std::find(kWindowLevelBoxes.begin(), kWindowLevelBoxes.end(),
                                                item.box) != kWindowLevelBoxes.end();
@@ -316,6 +325,7 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
             }
             auto* box = Place(new QCheckBox(windowLevel ? static_cast<QWidget*>(this) : frame),
                               item.box, boxGeometry);
+            box->setFont(FormFont());
             // The box shows no text: its label beside it is its name.
             box->setAccessibleName(Text(item.labelCaption));
             if (windowLevel) {
@@ -334,7 +344,7 @@ void RequestCreationForm::LoadStatusList() {
 }
 
 void RequestCreationForm::SetTabOrder() {
-    std::vector<QWidget*> order = {txtUserID_,       txtPassword_,   txtProductRequest_,
+    std::vector<QWidget*> order = {txtUserID_,        txtPassword_,    txtProductRequest_,
                                    txtStartDateTime_, txtEndDateTime_, cboCurrentRegStatus_};
     order.insert(order.end(), identifierBoxes_.begin(), identifierBoxes_.end());
     for (QCheckBox* box : requestedDataBoxes_) {
@@ -345,7 +355,7 @@ void RequestCreationForm::SetTabOrder() {
     order.insert(order.end(),
                  {command3_, command4_, command1_, command2_, rdoNotepad_, rdoIE_, txtURL_});
     for (std::string_view name : kTabOrderTail) {
-        order.push_back(findChild<QCheckBox*>(Text(name), Qt::FindDirectChildrenOnly));
+        order.push_back(findChild<QCheckBox*>(Text(name)));
     }
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
@@ -400,6 +410,8 @@ void RequestCreationForm::ClearValuesClicked() {
     cboCurrentRegStatus_->setCurrentIndex(0);
 }
 
-void RequestCreationForm::ExitClicked() { window()->close(); }
+void RequestCreationForm::ExitClicked() {
+    window()->close();
+}
 
 }  // namespace qevxml

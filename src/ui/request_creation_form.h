@@ -30,7 +30,7 @@ inline constexpr char kStartUrl[] = "https://example.com/QEVXML/xml.asmx/QEVXML"
 class RequestCreationForm : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     // The real program's environment: the executable's folder, the detached process start and
     // the PATH look-up; its message box is the form's own.
     static OutputEnvironment ProgramEnvironment();
@@ -44,7 +44,7 @@ public:
     std::string UrlText() const;
     OutputViewer SelectedViewer() const;
 
-private:
+  private:
     void BuildTopBar();
     void BuildIdentification(QWidget* frame4);
     void BuildRecords(QWidget* frame4);

@@ -13,7 +13,7 @@ class RequestCreationForm;
 class RequestCreationWindow : public QScrollArea {
     Q_OBJECT
 
-public:
+  public:
     explicit RequestCreationWindow(RequestCreationForm* form, QWidget* parent = nullptr);
 
     RequestCreationForm* form() const { return form_; }
@@ -21,7 +21,7 @@ public:
     // Sizes the window for its screen and shows it at the screen's centre.
     void ShowCentred();
 
-private:
+  private:
     RequestCreationForm* form_;
 };
 
