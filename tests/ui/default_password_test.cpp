@@ -22,6 +22,7 @@ TEST(DefaultPassword, ComesFromTheSettingsFileOrFallsBack) {
         {"[General]\nDefaultPassword=S3cret\n", "S3cret"},
         {"DefaultPassword=S3cret\n", "S3cret"},
         {"[General]\nDefaultPassword=\"a,b;c \"\n", "a,b;c "},
+        {"[General]\nDefaultPassword=\"q\\\"b\\\\s\"\n", "q\"b\\s"},
         {"[General]\nDefaultPassword=a,b\n", "a,b"},
         {"[General]\nDefaultPassword=\n", ""},
     };
