@@ -29,6 +29,13 @@ QFont SansFont(const QStringList& families) {
     return font;
 }
 
+// After the bitmap font the layout was measured for: faces metric-compatible with Arial, then
+// a condensed sans narrow enough that no caption crowds its neighbour.
+QStringList FallbackFamilies() {
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Arimo"),
+            QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans Condensed")};
+}
+
 }  // namespace
 
 int TwipsToPixels(int twips) {
@@ -74,8 +81,7 @@ void FitButtonToCaption(QAbstractButton& button) {
 }
 
 QFont FormFont() {
-    return SansFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                     QStringLiteral("Arial")});
+    return SansFont(QStringList{QStringLiteral("MS Sans Serif")} + FallbackFamilies());
 }
 
 QFont FrameCaptionFont() {
@@ -85,7 +91,7 @@ QFont FrameCaptionFont() {
 }
 
 QFont UrlFont() {
-    return SansFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    return SansFont(QStringList{QStringLiteral("Arial")} + FallbackFamilies());
 }
 
 void PaintTopBarGrey(QWidget& widget) {
