@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "output_test_support.h"
@@ -127,8 +128,9 @@ class UnprivilegedScope {
         }
     }
     ~UnprivilegedScope() {
-        if (active_) {
-            [[maybe_unused]] const int restored = seteuid(0) + setegid(0);
+        // Root again first: only root may take back group 0.
+        if (active_ && (seteuid(0) != 0 || setegid(0) != 0)) {
+            std::abort();
         }
     }
     bool failed() const { return failed_; }
@@ -175,8 +177,11 @@ TEST(WriteSampleFile, AFolderThatTakesNoNewFile) {
         } else {
             EXPECT_FALSE(written.has_value());
             ASSERT_EQ(recorder.messages.size(), 1u);
-            EXPECT_EQ(recorder.messages,
-                      std::vector<std::string>{"Could not write " + path + ": Permission denied"});
+            // The reason's wording is the system's (or Qt's, for an old file it may not write).
+            const std::string prefix = "Could not write " + path + ": ";
+            ASSERT_EQ(recorder.messages.size(), 1u);
+            EXPECT_TRUE(recorder.messages[0].starts_with(prefix)) << recorder.messages[0];
+            EXPECT_GT(recorder.messages[0].size(), prefix.size());
             EXPECT_EQ(fs::exists(path), c.oldFile.has_value());
             if (c.oldFile) {
                 EXPECT_EQ(ReadBytes(path), "old request\r\n");
