@@ -18,9 +18,11 @@ class FormTest : public ::testing::Test {
   protected:
     void SetUp() override { Open(QStringLiteral("WOLFGRIN")); }
 
-    void Open(const QString& defaultPassword) {
+    void Open(const QString& defaultPassword) { Open(defaultPassword, recorder_.environment()); }
+
+    void Open(const QString& defaultPassword, OutputEnvironment environment) {
         window_ = std::make_unique<RequestCreationWindow>(
-            new RequestCreationForm(defaultPassword, recorder_.environment()));
+            new RequestCreationForm(defaultPassword, std::move(environment)));
         window_->ShowCentred();
         QApplication::setActiveWindow(window_.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));

@@ -74,11 +74,7 @@ class FormMessageBoxTest : public FormTest {
     void SetUp() override {
         OutputEnvironment environment = recorder_.environment();
         environment.showMessageBox = nullptr;
-        window_ = std::make_unique<RequestCreationWindow>(
-            new RequestCreationForm(QStringLiteral("WOLFGRIN"), environment));
-        window_->ShowCentred();
-        QApplication::setActiveWindow(window_.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        Open(QStringLiteral("WOLFGRIN"), environment);
     }
 };
 
