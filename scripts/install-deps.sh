@@ -13,6 +13,8 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     fonts-liberation
+    chromium
+    nodejs
 )
 
 missing=()
@@ -22,6 +24,11 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
+
+# Debian's own nodejs comes without npm; other builds of nodejs bring their own.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
+fi
 
 if ((${#missing[@]} == 0)); then
     exit 0
