@@ -3,30 +3,17 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "text.h"
+#include "word_scan.h"
 
 namespace qevxml {
 
 namespace {
 
-// Long pasted lists make these loops the build's hot path, so they look at eight bytes at once.
-constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
-constexpr std::uint64_t kOneInEachByte = 0x0101010101010101;
-
-std::uint64_t LoadWord(const char* bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The high bit of each byte of the word that equals c, and no other bit.
-constexpr std::uint64_t BytesEqualTo(std::uint64_t word, unsigned char c) {
-    const std::uint64_t x = word ^ (kOneInEachByte * c);
-    return ~(((x & kLowBits) + kLowBits) | x | kLowBits);
-}
+using word_scan::BytesEqualTo;
+using word_scan::LoadWord;
 
 constexpr std::uint64_t SeparatorBits(std::uint64_t word) {
     return BytesEqualTo(word, ',') | BytesEqualTo(word, '\r');
@@ -36,17 +23,13 @@ constexpr bool IsSeparator(char c) {
     return c == ',' || c == '\r';
 }
 
-constexpr bool kWordScan = std::endian::native == std::endian::little;
-
 // Commas and CRs; a CR LF pair counts once, so this is one less than the number of entries.
 std::size_t CountSeparators(std::string_view text) {
     std::size_t count = 0;
     std::size_t i = 0;
-    if constexpr (kWordScan) {
+    if constexpr (word_scan::kAvailable) {
         for (; i + 8 <= text.size(); i += 8) {
-            // One bit per separator byte, moved down and summed into the top byte.
-            count += static_cast<std::size_t>(
-                ((SeparatorBits(LoadWord(&text[i])) >> 7) * kOneInEachByte) >> 56);
+            count += word_scan::CountMarked(SeparatorBits(LoadWord(&text[i])));
         }
     }
     for (; i < text.size(); ++i) {
@@ -57,7 +40,7 @@ std::size_t CountSeparators(std::string_view text) {
 
 // The position of the first comma or CR at or after `from`, or the text's size.
 std::size_t FindSeparator(std::string_view text, std::size_t from) {
-    if constexpr (kWordScan) {
+    if constexpr (word_scan::kAvailable) {
         for (; from + 8 <= text.size(); from += 8) {
             const std::uint64_t bits = SeparatorBits(LoadWord(&text[from]));
             if (bits != 0) {
@@ -109,6 +92,7 @@ DistinctEntries FindDistinctEntries(std::string_view boxText, std::size_t entryC
 
     DistinctEntries distinct;
     std::vector<std::string_view>& inOrder = distinct.inOrder;
+    inOrder.reserve(entryCount);  // untouched beyond what is used, so cheap for repeats
     std::size_t begin = 0;
     for (;;) {
         const std::size_t end = FindSeparator(boxText, begin);
