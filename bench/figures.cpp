@@ -1,5 +1,7 @@
 #include "figures.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -71,6 +73,10 @@ void PrintRow(std::string_view label, std::optional<double> ratio, double target
 }
 
 }  // namespace
+
+// Colours only on a terminal, so that a saved report stays plain text.
+FigureCollector::FigureCollector()
+    : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
 
 void FigureCollector::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);

@@ -14,6 +14,7 @@ namespace qevxml::bench {
 // The console report as usual, and each benchmark's real time per iteration kept by name.
 class FigureCollector : public benchmark::ConsoleReporter {
   public:
+    FigureCollector();
     void ReportRuns(const std::vector<Run>& runs) override;
     const std::map<std::string, double>& Nanoseconds() const { return nanoseconds_; }
 

@@ -1,12 +1,31 @@
 // Linked into a start-up bench program, never into the product: ends the process once its first
-// window has been painted, so that the process's life is its start-up.
+// window has been painted, so that the process's life is its start-up, and prints the process's
+// peak resident memory ("VmHWM: N kB") on standard output for the bench that started it. The
+// bench cannot take the peak from wait4(): a child started from the bench carries the bench's
+// own peak over its exec.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+[[noreturn]] void ReportPeakAndExit() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::strncmp(line, "VmHWM:", 6) == 0) {
+                std::fputs(line, stdout);
+            }
+        }
+        std::fclose(status);
+    }
+    std::fflush(stdout);
+    std::_Exit(0);
+}
 
 class FirstPaintExit : public QObject {
   public:
@@ -20,7 +39,8 @@ class FirstPaintExit : public QObject {
                 // Queued behind the rest of this frame: the children paint and the frame is
                 // flushed before the process ends.
                 QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [] { std::_Exit(0); }, Qt::QueuedConnection);
+                    QCoreApplication::instance(), [] { ReportPeakAndExit(); },
+                    Qt::QueuedConnection);
             }
         }
         return false;

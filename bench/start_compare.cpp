@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +22,21 @@ namespace {
 // A program that never paints must not hang the bench.
 constexpr std::time_t kTimeoutSeconds = 20;
 
+// Closes the read end of the child's pipe on every return.
+struct ReadEnd {
+    int fd;
+    ~ReadEnd() { close(fd); }
+    std::string ReadAll() const {
+        std::string text;
+        char buffer[512];
+        ssize_t count = 0;
+        while ((count = read(fd, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(count));
+        }
+        return text;
+    }
+};
+
 struct RunResult {
     bool ok = false;
     std::string error;
@@ -35,7 +49,15 @@ RunResult RunOnce(const std::string& path) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Qt's offscreen platform writes notes to stderr; they are not figures.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // The child reports its peak memory on standard output; a few bytes fit the pipe's buffer.
+    int report[2];
+    if (pipe(report) != 0) {
+        result.error = std::string("cannot create a pipe: ") + std::strerror(errno);
+        return result;
+    }
+    posix_spawn_file_actions_adddup2(&actions, report[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, report[0]);
+    posix_spawn_file_actions_addclose(&actions, report[1]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -51,6 +73,8 @@ RunResult RunOnce(const std::string& path) {
         posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    close(report[1]);
+    const ReadEnd readEnd{report[0]};
     if (spawnError != 0) {
         result.error = "cannot start " + path + ": " + std::strerror(spawnError);
         return result;
@@ -62,15 +86,14 @@ RunResult RunOnce(const std::string& path) {
     sigaddset(&childSignal, SIGCHLD);
     const timespec timeout{kTimeoutSeconds, 0};
     int status = 0;
-    rusage usage{};
     for (;;) {
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) {
             break;
         }
         if (sigtimedwait(&childSignal, nullptr, &timeout) < 0 && errno == EAGAIN) {
             kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &usage);
+            waitpid(pid, &status, 0);
             result.error = path + " did not paint within " + std::to_string(kTimeoutSeconds) + " s";
             return result;
         }
@@ -81,9 +104,15 @@ RunResult RunOnce(const std::string& path) {
             path + " did not end at its first paint (status " + std::to_string(status) + ")";
         return result;
     }
+    const std::string output = readEnd.ReadAll();
+    const std::size_t peak = output.find("VmHWM:");
+    if (peak == std::string::npos) {
+        result.error = path + " did not report its peak memory";
+        return result;
+    }
     result.ok = true;
     result.milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
-    result.peakKilobytes = static_cast<double>(usage.ru_maxrss);
+    result.peakKilobytes = std::strtod(output.c_str() + peak + 6, nullptr);
     return result;
 }
 

@@ -8,7 +8,7 @@ namespace qevxml::bench {
 
 struct ProcessFigures {
     double medianMilliseconds = 0;
-    double medianPeakKilobytes = 0;  // the child's ru_maxrss
+    double medianPeakKilobytes = 0;  // VmHWM, as the child reports it
 };
 
 struct StartComparison {
