@@ -21,5 +21,10 @@ run: build
 test: build
 	ctest --preset default
 
+# Benchmarks and their table of ratios; `make bench BENCH_ARGS=--start-runs=60` for more runs.
+.PHONY: bench
+bench: build
+	QT_QPA_PLATFORM=offscreen build/bin/qevxml-bench $(BENCH_ARGS)
+
 clean:
 	rm -rf build build-sanitize build-fuzz
