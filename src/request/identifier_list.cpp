@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "text.h"
 #include "word_scan.h"
@@ -23,55 +24,77 @@ constexpr bool IsSeparator(char c) {
     return c == ',' || c == '\r';
 }
 
-// Commas and CRs; a CR LF pair counts once, so this is one less than the number of entries.
-std::size_t CountSeparators(std::string_view text) {
-    std::size_t count = 0;
+struct BoxSummary {
+    std::size_t entryCount = 1;
+    bool ascii = true;  // then every entry's length in characters is its size in bytes
+};
+
+// Counts the entries (commas and CRs, a CR LF pair once, plus one) and, in the same pass, sees
+// whether the text is plain ASCII, so that no item needs its characters counted.
+BoxSummary SummariseBox(std::string_view text) {
+    BoxSummary summary;
+    std::uint64_t highBits = 0;
     std::size_t i = 0;
     if constexpr (word_scan::kAvailable) {
         for (; i + 8 <= text.size(); i += 8) {
-            count += word_scan::CountMarked(SeparatorBits(LoadWord(&text[i])));
+            const std::uint64_t word = LoadWord(&text[i]);
+            summary.entryCount += word_scan::CountMarked(SeparatorBits(word));
+            highBits |= word;
         }
     }
     for (; i < text.size(); ++i) {
-        count += IsSeparator(text[i]) ? 1 : 0;
+        summary.entryCount += IsSeparator(text[i]) ? 1 : 0;
+        highBits |= static_cast<unsigned char>(text[i]);
     }
-    return count;
+    summary.ascii = (highBits & word_scan::kHighBits) == 0;
+    return summary;
 }
 
-// The position of the first comma or CR at or after `from`, or the text's size.
-std::size_t FindSeparator(std::string_view text, std::size_t from) {
+constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15;
+
+constexpr std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * kHashMultiplier;
+    return hash ^ (hash >> 32);
+}
+
+struct ScannedEntry {
+    std::size_t end;  // the position of its separator, or the text's size
+    std::uint64_t hash;
+};
+
+// Finds where the entry that starts at `begin` ends and hashes it in the same pass: the words
+// that are searched for a separator are the words that are hashed. The hash takes the entry's
+// bytes in eight-byte pieces counted from its start, the last piece cut at the separator (and
+// so possibly empty), then its length: equal entries hash alike wherever they stand.
+ScannedEntry ScanEntry(std::string_view text, std::size_t begin) {
+    std::uint64_t hash = 0;
+    std::size_t i = begin;
     if constexpr (word_scan::kAvailable) {
-        for (; from + 8 <= text.size(); from += 8) {
-            const std::uint64_t bits = SeparatorBits(LoadWord(&text[from]));
+        for (; i + 8 <= text.size(); i += 8) {
+            const std::uint64_t word = LoadWord(&text[i]);
+            const std::uint64_t bits = SeparatorBits(word);
             if (bits != 0) {
-                return from + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+                const auto kept = static_cast<unsigned>(std::countr_zero(bits)) / 8;
+                const std::uint64_t piece =
+                    kept == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * kept));
+                const std::size_t end = i + kept;
+                return {end, MixWord(MixWord(hash, piece), end - begin)};
             }
+            hash = MixWord(hash, word);
         }
     }
-    for (; from < text.size(); ++from) {
-        if (IsSeparator(text[from])) {
-            return from;
+    std::uint64_t piece = 0;
+    unsigned shift = 0;
+    for (; i < text.size() && !IsSeparator(text[i]); ++i) {
+        piece |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
+        shift += 8;
+        if (shift == 64) {
+            hash = MixWord(hash, piece);
+            piece = 0;
+            shift = 0;
         }
     }
-    return text.size();
-}
-
-std::uint64_t HashEntry(std::string_view entry) {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-    std::uint64_t hash = entry.size();
-    std::size_t i = 0;
-    for (; i + 8 <= entry.size(); i += 8) {
-        hash = (hash ^ LoadWord(&entry[i])) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    if (i < entry.size()) {
-        std::uint64_t tail = 0;
-        for (std::size_t k = i; k < entry.size(); ++k) {
-            tail = (tail << 8) | static_cast<unsigned char>(entry[k]);
-        }
-        hash = (hash ^ tail) * kMultiplier;
-    }
-    return hash ^ (hash >> 29);
+    return {i, MixWord(MixWord(hash, piece), i - begin)};
 }
 
 struct DistinctEntries {
@@ -95,9 +118,9 @@ DistinctEntries FindDistinctEntries(std::string_view boxText, std::size_t entryC
     inOrder.reserve(entryCount);  // untouched beyond what is used, so cheap for repeats
     std::size_t begin = 0;
     for (;;) {
-        const std::size_t end = FindSeparator(boxText, begin);
+        const auto [end, hash] = ScanEntry(boxText, begin);
         const std::string_view entry = boxText.substr(begin, end - begin);
-        std::size_t slot = (HashEntry(entry) >> (64 - bits)) & mask;
+        std::size_t slot = (hash >> (64 - bits)) & mask;
         for (;;) {
             const Index index = slots[slot];
             if (index == kFree) {
@@ -145,8 +168,9 @@ std::string_view IdentifierLengthMessage(IdentifierKind kind) {
     return {};
 }
 
-bool IdentifierLengthIsValid(IdentifierKind kind, std::string_view item) {
-    const std::size_t length = CountCharacters(item);
+namespace {
+
+bool LengthIsValid(IdentifierKind kind, std::size_t length) {
     switch (kind) {
         case IdentifierKind::DUNS:
             return length == 9 || length == 13;
@@ -160,31 +184,43 @@ bool IdentifierLengthIsValid(IdentifierKind kind, std::string_view item) {
     return false;
 }
 
-std::vector<std::string> ParseIdentifierList(IdentifierKind kind, std::string_view boxText,
-                                             std::string& report) {
+}  // namespace
+
+bool IdentifierLengthIsValid(IdentifierKind kind, std::string_view item) {
+    return LengthIsValid(kind, CountCharacters(item));
+}
+
+IdentifierViews ParseIdentifierViews(IdentifierKind kind, std::string_view boxText,
+                                     std::string& report) {
     // Taking an item drops it and every later entry equal to it, so the items are the distinct
     // entries in order.
-    const std::size_t entryCount = CountSeparators(boxText) + 1;
-    const DistinctEntries distinct = entryCount < std::numeric_limits<std::uint32_t>::max()
-                                         ? FindDistinctEntries<std::uint32_t>(boxText, entryCount)
-                                         : FindDistinctEntries<std::size_t>(boxText, entryCount);
+    const BoxSummary box = SummariseBox(boxText);
+    DistinctEntries distinct = box.entryCount < std::numeric_limits<std::uint32_t>::max()
+                                   ? FindDistinctEntries<std::uint32_t>(boxText, box.entryCount)
+                                   : FindDistinctEntries<std::size_t>(boxText, box.entryCount);
+    IdentifierViews& items = distinct.inOrder;
 
     // A last entry of spaces only, alone when its turn comes, is what a trailing line break or
     // comma leaves behind: no item.
-    std::size_t itemCount = distinct.inOrder.size();
-    if (!distinct.lastRepeated && IsBlank(distinct.inOrder.back())) {
-        --itemCount;
+    if (!distinct.lastRepeated && IsBlank(items.back())) {
+        items.pop_back();
     }
-    std::vector<std::string> items;
-    items.reserve(itemCount);
-    for (std::size_t i = 0; i < itemCount; ++i) {
-        const std::string_view item = distinct.inOrder[i];
-        if (!IdentifierLengthIsValid(kind, item)) {
+    for (const std::string_view item : items) {
+        if (!LengthIsValid(kind, box.ascii ? item.size() : CountCharacters(item))) {
             AppendReportLine(report, IdentifierLengthMessage(kind));
         }
-        items.emplace_back(item);
     }
-    return items;
+    // Reserved for every entry to be distinct: give back what many repeats left unused.
+    if (items.size() < items.capacity() / 2) {
+        items.shrink_to_fit();
+    }
+    return std::move(items);
+}
+
+std::vector<std::string> ParseIdentifierList(IdentifierKind kind, std::string_view boxText,
+                                             std::string& report) {
+    const IdentifierViews views = ParseIdentifierViews(kind, boxText, report);
+    return {views.begin(), views.end()};
 }
 
 }  // namespace qevxml

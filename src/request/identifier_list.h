@@ -13,6 +13,11 @@ namespace qevxml {
 // For each kind, in kIdentifierKinds order, the items taken from its box.
 using IdentifierItems = std::array<std::vector<std::string>, kIdentifierKinds.size()>;
 
+// The same items as views into the box texts they were taken from: valid while those texts
+// live unchanged. The builder uses these, so that a long list is never copied item by item.
+using IdentifierViews = std::vector<std::string_view>;
+using IdentifierItemViews = std::array<IdentifierViews, kIdentifierKinds.size()>;
+
 // The message appended to a report for each item of the kind whose length breaks its rule
 // (DUNS: 9 or 13 characters; CAGE: 5; SSN: 9; TIN: at most 30).
 std::string_view IdentifierLengthMessage(IdentifierKind kind);
@@ -32,5 +37,9 @@ bool IdentifierLengthIsValid(IdentifierKind kind, std::string_view item);
 //   "   " or ""                            -> {}
 std::vector<std::string> ParseIdentifierList(IdentifierKind kind, std::string_view boxText,
                                              std::string& report);
+
+// ParseIdentifierList, with the items viewed in boxText rather than copied.
+IdentifierViews ParseIdentifierViews(IdentifierKind kind, std::string_view boxText,
+                                     std::string& report);
 
 }  // namespace qevxml

@@ -45,10 +45,11 @@ RequestBuild BuildRequest(const RequestFormValues& values) {
     RequestBuild build;
     std::string& report = build.varERRORMsg;
 
-    IdentifierItems items;
+    // Views into the values' own box texts, which outlive the build.
+    IdentifierItemViews items;
     for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
         items[static_cast<std::size_t>(info.kind)] =
-            ParseIdentifierList(info.kind, values.*info.field, report);
+            ParseIdentifierViews(info.kind, values.*info.field, report);
     }
     const auto kindsWithItems = static_cast<std::size_t>(
         std::count_if(items.begin(), items.end(), [](const auto& list) { return !list.empty(); }));

@@ -16,6 +16,7 @@ std::string EscapeXmlText(std::string_view value);
 
 // The whole request document for the values and the items parsed from their boxes. Never
 // fails and never returns the empty text.
+std::string FormatRequestXML(const RequestFormValues& values, const IdentifierItemViews& items);
 std::string FormatRequestXML(const RequestFormValues& values, const IdentifierItems& items);
 
 }  // namespace qevxml
