@@ -1,6 +1,7 @@
 #include "form_layout.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
@@ -80,8 +81,21 @@ void FitButtonToCaption(QAbstractButton& button) {
     }
 }
 
+// Only the installed ones of the wanted families: Qt asks fontconfig to match every family of a
+// font that the font database does not hold, for every font made from it, and the form makes
+// dozens. Found once; the database does not change while the window is built.
+const QStringList& InstalledFormFamilies() {
+    static const QStringList families = [] {
+        const QStringList installed = QFontDatabase::families();
+        QStringList wanted = QStringList{QStringLiteral("MS Sans Serif")} + FallbackFamilies();
+        wanted.removeIf([&](const QString& family) { return !installed.contains(family); });
+        return wanted.isEmpty() ? FallbackFamilies() : wanted;
+    }();
+    return families;
+}
+
 QFont FormFont() {
-    return SansFont(QStringList{QStringLiteral("MS Sans Serif")} + FallbackFamilies());
+    return SansFont(InstalledFormFamilies());
 }
 
 QFont FrameCaptionFont() {
