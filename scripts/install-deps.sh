@@ -13,6 +13,9 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     fonts-liberation
+    # the sanitizer build and the fuzz targets
+    clang
+    libclang-rt-14-dev
 )
 
 missing=()
