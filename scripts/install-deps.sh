@@ -13,6 +13,8 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     fonts-liberation
+    chromium
+    nodejs
     # the sanitizer build and the fuzz targets
     clang
     libclang-rt-14-dev
@@ -25,6 +27,11 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
+
+# Debian's own nodejs comes without npm; other builds of nodejs bring their own.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
+fi
 
 if ((${#missing[@]} == 0)); then
     exit 0

@@ -1,0 +1,164 @@
+// Writes the post page through the real output code, opens it in headless Chromium, presses its
+// button and checks on a receiver at 127.0.0.1 that the form arrived with the request unchanged.
+//
+//   node post_page_browser_test.mjs PATH_TO_POST_PAGE_WRITER
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const writer = process.argv[2];
+const kButtonValue = 'Click here to HTTPS POST to QEVXML';
+const kServicePath = '/QEVXML/xml.asmx/QEVXML';
+
+const cases = [
+  { name: 'plain request', userId: 'TESTUSER', password: 'WOLFGRIN', duns: '123456789' },
+  {
+    name: 'markup, quotes and non-ASCII letters',
+    userId: 'O\'Brien & "Sons" <Ltd> </textarea>',
+    password: 'p&amp;ss<w>rd"\u00dcml\u00e4ut \u00e6\u00f8\u00e5 \u20ac \u0416 \u4e2d',
+    duns: '123456789',
+  },
+  // A text area's line breaks are posted as CR LF.
+  { name: 'bare line feed', userId: 'TESTUSER', password: 'two\nlines', duns: '123456789' },
+];
+
+function findOnPath(name) {
+  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
+    const candidate = path.join(folder, name);
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch {
+      // not in this folder
+    }
+  }
+  return null;
+}
+
+// Resolves with each form post, one at a time, in arrival order.
+function startReceiver() {
+  const waiting = [];
+  const server = http.createServer((request, response) => {
+    const chunks = [];
+    request.on('data', (chunk) => chunks.push(chunk));
+    request.on('end', () => {
+      response.writeHead(200, { 'Content-Type': 'text/plain' });
+      response.end('received');
+      const resolve = waiting.shift();
+      if (resolve) {
+        resolve({
+          method: request.method,
+          url: request.url,
+          contentType: request.headers['content-type'],
+          body: Buffer.concat(chunks),
+        });
+      }
+    });
+  });
+  const nextPost = (timeoutMs) =>
+    new Promise((resolve, reject) => {
+      waiting.push(resolve);
+      setTimeout(() => reject(new Error('no form post arrived')), timeoutMs).unref();
+    });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () => resolve({ server, nextPost, port: server.address().port })),
+  );
+}
+
+function firstDifference(actual, expected) {
+  const length = Math.min(actual.length, expected.length);
+  let at = 0;
+  while (at < length && actual[at] === expected[at]) at += 1;
+  const show = (bytes) => JSON.stringify(bytes.subarray(Math.max(0, at - 20), at + 20).toString('utf8'));
+  return `first difference at byte ${at}: got ${show(actual)}, expected ${show(expected)}`;
+}
+
+async function runCase(context, receiver, testCase) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qevxml-post-'));
+  try {
+    // Ends in CR LF like the URL box's start text; the browser drops it from the action.
+    const url = `http://127.0.0.1:${receiver.port}${kServicePath}\r\n`;
+    const pagePath = execFileSync(writer, [folder, url, testCase.userId, testCase.password, testCase.duns], {
+      encoding: 'utf8',
+    }).trimEnd();
+    const request = fs.readFileSync(path.join(folder, 'expected-request.xml'));
+    const expected = /(^|[^\r])\n/.test(request.toString('utf8'))
+      ? Buffer.from(request.toString('utf8').replace(/\r?\n/g, '\r\n'), 'utf8')
+      : request;
+
+    const page = await context.newPage();
+    await page.goto(pathToFileURL(pagePath).href);
+    const arrival = receiver.nextPost(30000);
+    await page.click('input[name="SUBMITBUTTON"]');
+    const post = await arrival;
+    await page.close();
+
+    const problems = [];
+    if (post.method !== 'POST' || post.url !== kServicePath) {
+      problems.push(`arrived as ${post.method} ${post.url}`);
+    }
+    if (post.contentType !== 'application/x-www-form-urlencoded') {
+      problems.push(`content type ${post.contentType}`);
+    }
+    const fields = [...new URLSearchParams(post.body.toString('latin1'))];
+    const names = fields.map(([name]) => name).join(',');
+    if (names !== 'QEVDATA,SUBMITBUTTON') {
+      problems.push(`fields ${names}`);
+    } else {
+      const qevdata = Buffer.from(fields[0][1], 'utf8');
+      if (!qevdata.equals(expected)) {
+        problems.push(`QEVDATA differs from the request, ${firstDifference(qevdata, expected)}`);
+      }
+      if (fields[1][1] !== kButtonValue) {
+        problems.push(`SUBMITBUTTON is ${JSON.stringify(fields[1][1])}`);
+      }
+    }
+    return problems;
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  const executablePath = findOnPath('chromium');
+  if (!executablePath) {
+    console.error('browser test: chromium is not on PATH (scripts/install-deps.sh installs it)');
+    return 1;
+  }
+  const receiver = await startReceiver();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qevxml-chromium-'));
+  let context;
+  let passed = 0;
+  let failed = 0;
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath,
+      headless: true,
+      // The sandbox cannot run as root; Playwright adds --no-sandbox only when this is false.
+      chromiumSandbox: process.getuid() !== 0,
+      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+    });
+    for (const testCase of cases) {
+      const problems = await runCase(context, receiver, testCase);
+      if (problems.length === 0) {
+        passed += 1;
+        console.log(`ok: ${testCase.name}`);
+      } else {
+        failed += 1;
+        console.log(`FAILED: ${testCase.name}\n  ${problems.join('\n  ')}`);
+      }
+    }
+  } finally {
+    await context?.close();
+    receiver.server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  return failed === 0 ? 0 : 1;
+}
+
+process.exitCode = await main();

@@ -1,0 +1,95 @@
+// A temporary application folder and an environment that records messages and process starts.
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "output/output_environment.h"
+#include "request/request_values.h"
+
+namespace qevxml::testing {
+
+struct RecordedStart {
+    std::string program;
+    std::vector<std::string> arguments;
+    bool operator==(const RecordedStart&) const = default;
+};
+
+class RecordingEnvironment {
+  public:
+    std::string folder() const { return folder_.path().toStdString(); }
+
+    // Programs that the fake finder knows; each is found as "/fake/bin/NAME".
+    std::set<std::string> programsOnPath = {"firefox", "gedit"};
+    ProcessStartResult startResult = {true, ""};
+
+    std::vector<std::string> messages;
+    std::vector<RecordedStart> starts;
+
+    OutputEnvironment environment() { return environmentIn(folder()); }
+
+    OutputEnvironment environmentIn(const std::string& applicationFolder) {
+        return {
+            applicationFolder,
+            [this](const std::string& message) { messages.push_back(message); },
+            [this](const std::string& program, const std::vector<std::string>& arguments) {
+                starts.push_back({program, arguments});
+                return startResult;
+            },
+            [this](const std::string& name) {
+                return programsOnPath.contains(name) ? "/fake/bin/" + name : std::string();
+            },
+        };
+    }
+
+    std::string pathOf(std::string_view fileName) const {
+        return folder() + "/" + std::string(fileName);
+    }
+
+  private:
+    QTemporaryDir folder_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// TESTUSER / WOLFGRIN / MASTERXML, one DUNS item, BasicInfo and PhysicalAddress ticked.
+inline RequestFormValues WorkedExampleValues() {
+    RequestFormValues values;
+    values.varUserID = "TESTUSER";
+    values.varPassword = "WOLFGRIN";
+    values.varProductRequest = "MASTERXML";
+    values.varDUNS = "123456789";
+    values.varRequestedData[0] = kTicked;
+    values.varRequestedData[1] = kTicked;
+    return values;
+}
+
+inline constexpr std::string_view kWorkedExampleRequest =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QEVXMLRequest version=\"2.07\"><Identification>"
+    "<UserID>TESTUSER</UserID><Password>WOLFGRIN</Password><ProductRequest>MASTERXML"
+    "</ProductRequest></Identification><QEVRecords><DUNS><DUNSValue>123456789</DUNSValue>"
+    "</DUNS></QEVRecords><RequestedData><GeneralInfo><BasicInfo>Y</BasicInfo><PhysicalAddress>Y"
+    "</PhysicalAddress></GeneralInfo></RequestedData></QEVXMLRequest>";
+
+}  // namespace qevxml::testing
