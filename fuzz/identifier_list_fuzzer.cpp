@@ -50,10 +50,9 @@ std::vector<std::string> ExpectedItems(const std::vector<std::string>& entries) 
         if (taken.contains(entry)) {
             continue;
         }
-        const bool onlyRepeatsFollow =
+        if (IsBlank(entry) &&
             std::all_of(entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end(),
-                        [&](const std::string& later) { return taken.contains(later); });
-        if (IsBlank(entry) && onlyRepeatsFollow) {
+                        [&](const std::string& later) { return taken.contains(later); })) {
             break;
         }
         items.push_back(entry);
