@@ -35,5 +35,10 @@ fuzz: deps
 	cmake --build --preset fuzz --target qevxml_fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
+# Benchmarks and their table of ratios; `make bench BENCH_ARGS=--start-runs=60` for more runs.
+.PHONY: bench
+bench: build
+	QT_QPA_PLATFORM=offscreen build/bin/qevxml-bench $(BENCH_ARGS)
+
 clean:
 	rm -rf build build-sanitize build-fuzz

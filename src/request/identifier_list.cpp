@@ -1,42 +1,123 @@
 #include "identifier_list.h"
 
+#include <bit>
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
+#include <limits>
 
 #include "text.h"
+#include "word_scan.h"
 
 namespace qevxml {
 
 namespace {
 
-// Every line break becomes one comma: CR LF pairs first, then any CR left over. A lone LF stays.
-std::string NormaliseLineBreaks(std::string_view boxText) {
-    std::string text;
-    text.reserve(boxText.size());
-    for (std::size_t i = 0; i < boxText.size(); ++i) {
-        if (boxText[i] == '\r') {
-            text.push_back(',');
-            if (i + 1 < boxText.size() && boxText[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            text.push_back(boxText[i]);
-        }
-    }
-    return text;
+using word_scan::BytesEqualTo;
+using word_scan::LoadWord;
+
+constexpr std::uint64_t SeparatorBits(std::uint64_t word) {
+    return BytesEqualTo(word, ',') | BytesEqualTo(word, '\r');
 }
 
-std::vector<std::string_view> SplitAtCommas(std::string_view text) {
-    std::vector<std::string_view> entries;
+constexpr bool IsSeparator(char c) {
+    return c == ',' || c == '\r';
+}
+
+// Commas and CRs; a CR LF pair counts once, so this is one less than the number of entries.
+std::size_t CountSeparators(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    if constexpr (word_scan::kAvailable) {
+        for (; i + 8 <= text.size(); i += 8) {
+            count += word_scan::CountMarked(SeparatorBits(LoadWord(&text[i])));
+        }
+    }
+    for (; i < text.size(); ++i) {
+        count += IsSeparator(text[i]) ? 1 : 0;
+    }
+    return count;
+}
+
+// The position of the first comma or CR at or after `from`, or the text's size.
+std::size_t FindSeparator(std::string_view text, std::size_t from) {
+    if constexpr (word_scan::kAvailable) {
+        for (; from + 8 <= text.size(); from += 8) {
+            const std::uint64_t bits = SeparatorBits(LoadWord(&text[from]));
+            if (bits != 0) {
+                return from + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+            }
+        }
+    }
+    for (; from < text.size(); ++from) {
+        if (IsSeparator(text[from])) {
+            return from;
+        }
+    }
+    return text.size();
+}
+
+std::uint64_t HashEntry(std::string_view entry) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+    std::uint64_t hash = entry.size();
+    std::size_t i = 0;
+    for (; i + 8 <= entry.size(); i += 8) {
+        hash = (hash ^ LoadWord(&entry[i])) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    if (i < entry.size()) {
+        std::uint64_t tail = 0;
+        for (std::size_t k = i; k < entry.size(); ++k) {
+            tail = (tail << 8) | static_cast<unsigned char>(entry[k]);
+        }
+        hash = (hash ^ tail) * kMultiplier;
+    }
+    return hash ^ (hash >> 29);
+}
+
+struct DistinctEntries {
+    std::vector<std::string_view> inOrder;  // in the order of their first occurrence
+    bool lastRepeated = false;              // the last of them occurs more than once
+};
+
+// Cuts the box text at every comma, CR LF pair and lone CR, and keeps each entry the first time
+// it occurs: one probe of a hash set per entry, so a list of one repeated entry is as fast as a
+// list of distinct ones. The set, by open addressing, is sized once for every entry to be
+// distinct and so is at most half full.
+template <typename Index>
+DistinctEntries FindDistinctEntries(std::string_view boxText, std::size_t entryCount) {
+    constexpr Index kFree = std::numeric_limits<Index>::max();
+    const int bits = std::bit_width(entryCount) + 1;
+    std::vector<Index> slots(std::size_t{1} << bits, kFree);
+    const std::size_t mask = slots.size() - 1;
+
+    DistinctEntries distinct;
+    std::vector<std::string_view>& inOrder = distinct.inOrder;
+    inOrder.reserve(entryCount);  // untouched beyond what is used, so cheap for repeats
     std::size_t begin = 0;
     for (;;) {
-        const std::size_t comma = text.find(',', begin);
-        if (comma == std::string_view::npos) {
-            entries.push_back(text.substr(begin));
-            return entries;
+        const std::size_t end = FindSeparator(boxText, begin);
+        const std::string_view entry = boxText.substr(begin, end - begin);
+        std::size_t slot = (HashEntry(entry) >> (64 - bits)) & mask;
+        for (;;) {
+            const Index index = slots[slot];
+            if (index == kFree) {
+                slots[slot] = static_cast<Index>(inOrder.size());
+                inOrder.push_back(entry);
+                distinct.lastRepeated = false;
+                break;
+            }
+            if (inOrder[index] == entry) {
+                distinct.lastRepeated = distinct.lastRepeated || index == inOrder.size() - 1;
+                break;
+            }
+            slot = (slot + 1) & mask;
         }
-        entries.push_back(text.substr(begin, comma - begin));
-        begin = comma + 1;
+        if (end == boxText.size()) {
+            return distinct;
+        }
+        begin =
+            end +
+            (boxText[end] == '\r' && end + 1 < boxText.size() && boxText[end + 1] == '\n' ? 2 : 1);
     }
 }
 
@@ -81,36 +162,27 @@ bool IdentifierLengthIsValid(IdentifierKind kind, std::string_view item) {
 
 std::vector<std::string> ParseIdentifierList(IdentifierKind kind, std::string_view boxText,
                                              std::string& report) {
-    const std::string text = NormaliseLineBreaks(boxText);
-    const std::vector<std::string_view> entries = SplitAtCommas(text);
+    // Taking an item drops it and every later entry equal to it, so the items are the distinct
+    // entries in order.
+    const std::size_t entryCount = CountSeparators(boxText) + 1;
+    const DistinctEntries distinct = entryCount < std::numeric_limits<std::uint32_t>::max()
+                                         ? FindDistinctEntries<std::uint32_t>(boxText, entryCount)
+                                         : FindDistinctEntries<std::size_t>(boxText, entryCount);
 
-    // Occurrences of each entry not yet taken; a taken item's count drops to zero, which both
-    // marks it and keeps the number of remaining entries exact without searching the list.
-    std::unordered_map<std::string_view, std::size_t> untaken;
-    untaken.reserve(entries.size());
-    for (const std::string_view entry : entries) {
-        ++untaken[entry];
+    // A last entry of spaces only, alone when its turn comes, is what a trailing line break or
+    // comma leaves behind: no item.
+    std::size_t itemCount = distinct.inOrder.size();
+    if (!distinct.lastRepeated && IsBlank(distinct.inOrder.back())) {
+        --itemCount;
     }
-
     std::vector<std::string> items;
-    std::size_t remaining = entries.size();
-    std::size_t next = 0;
-    while (remaining > 0) {
-        while (untaken[entries[next]] == 0) {
-            ++next;
-        }
-        const std::string_view item = entries[next];
-        // A last entry of spaces only is what a trailing line break or comma leaves behind.
-        if (remaining == 1 && IsBlank(item)) {
-            break;
-        }
+    items.reserve(itemCount);
+    for (std::size_t i = 0; i < itemCount; ++i) {
+        const std::string_view item = distinct.inOrder[i];
         if (!IdentifierLengthIsValid(kind, item)) {
             AppendReportLine(report, IdentifierLengthMessage(kind));
         }
         items.emplace_back(item);
-        std::size_t& count = untaken[item];
-        remaining -= count;
-        count = 0;
     }
     return items;
 }

@@ -20,29 +20,38 @@ constexpr std::array<IdentifierElements, kIdentifierKinds.size()> kIdentifierEle
     {"TaxpayerIdentificationNumber", "TINValue"},
 }};
 
+std::string_view XmlEntity(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '\r':
+            return "&#13;";
+        default:
+            return {};
+    }
+}
+
+// Runs of plain characters go in whole: a value rarely holds anything to escape.
 void AppendEscapedXml(std::string& out, std::string_view value) {
-    for (const char c : value) {
-        switch (c) {
-            case '&':
-                out.append("&amp;");
-                break;
-            case '<':
-                out.append("&lt;");
-                break;
-            case '>':
-                out.append("&gt;");
-                break;
-            case '\r':
-                out.append("&#13;");
-                break;
-            default:
-                out.push_back(c);
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string_view entity = XmlEntity(value[i]);
+        if (!entity.empty()) {
+            out.append(value.substr(plainFrom, i - plainFrom));
+            out.append(entity);
+            plainFrom = i + 1;
         }
     }
+    out.append(value.substr(plainFrom));
 }
 
 class DocumentWriter {
   public:
+    void Reserve(std::size_t size) { document_.reserve(size); }
     void Raw(std::string_view text) { document_.append(text); }
     void Open(std::string_view name) {
         document_.push_back('<');
@@ -54,9 +63,10 @@ class DocumentWriter {
         document_.append(name);
         document_.push_back('>');
     }
+    void Escaped(std::string_view value) { AppendEscapedXml(document_, value); }
     void Element(std::string_view name, std::string_view value) {
         Open(name);
-        AppendEscapedXml(document_, value);
+        Escaped(value);
         Close(name);
     }
     std::string Take() { return std::move(document_); }
@@ -67,6 +77,21 @@ class DocumentWriter {
 
 bool IsTicked(const RequestFormValues& values, const RequestedDataItem& item) {
     return values.varRequestedData[static_cast<std::size_t>(item.position - 1)] == kTicked;
+}
+
+// Enough for a document without escapes, so that a long list is written without regrowing.
+std::size_t UnescapedSize(const RequestFormValues& values, const IdentifierItems& items) {
+    constexpr std::size_t kFixedParts = 4096;  // declaration, tags, all 33 requested items
+    std::size_t size = kFixedParts + values.varUserID.size() + values.varPassword.size() +
+                       values.varProductRequest.size() + values.varStartDateTime.size() +
+                       values.varEndDateTime.size() + values.varCurrentRegStatus.size();
+    for (std::size_t kind = 0; kind < items.size(); ++kind) {
+        const std::size_t tags = 2 * kIdentifierElements[kind].value.size() + 5;
+        for (const std::string& item : items[kind]) {
+            size += item.size() + tags;
+        }
+    }
+    return size;
 }
 
 }  // namespace
@@ -80,6 +105,7 @@ std::string EscapeXmlText(std::string_view value) {
 
 std::string FormatRequestXML(const RequestFormValues& values, const IdentifierItems& items) {
     DocumentWriter xml;
+    xml.Reserve(UnescapedSize(values, items));
     xml.Raw(R"(<?xml version="1.0" encoding="UTF-8"?><QEVXMLRequest version="2.07">)");
 
     xml.Open("Identification");
@@ -94,8 +120,14 @@ std::string FormatRequestXML(const RequestFormValues& values, const IdentifierIt
             continue;
         }
         xml.Open(kIdentifierElements[kind].list);
+        // A list can hold many thousand items: its tags are put together once.
+        const std::string_view name = kIdentifierElements[kind].value;
+        const std::string openTag = "<" + std::string(name) + ">";
+        const std::string closeTag = "</" + std::string(name) + ">";
         for (const std::string& item : items[kind]) {
-            xml.Element(kIdentifierElements[kind].value, item);
+            xml.Raw(openTag);
+            xml.Escaped(item);
+            xml.Raw(closeTag);
         }
         xml.Close(kIdentifierElements[kind].list);
     }

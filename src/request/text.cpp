@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "word_scan.h"
+
 namespace qevxml {
 
 std::size_t CountCharacters(std::string_view text) {
@@ -33,11 +35,30 @@ bool IsXmlCodePoint(std::uint32_t cp) {
     return !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF;
 }
 
+// Eight ASCII bytes, each printable or a tab, LF or CR.
+bool IsPlainTextWord(std::uint64_t word) {
+    using namespace word_scan;
+    if ((word & kHighBits) != 0) {
+        return false;
+    }
+    // Below 0x80, adding 0x60 carries into the high bit exactly from 0x20 up.
+    const std::uint64_t printable = ((word | kHighBits) - kOneInEachByte * 0x20) & kHighBits;
+    const std::uint64_t allowedControls =
+        BytesEqualTo(word, '\t') | BytesEqualTo(word, '\n') | BytesEqualTo(word, '\r');
+    return (printable | allowedControls) == kHighBits;
+}
+
 }  // namespace
 
 bool IsXmlCharacterData(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        if constexpr (word_scan::kAvailable) {
+            if (text.size() - i >= 8 && IsPlainTextWord(word_scan::LoadWord(&text[i]))) {
+                i += 8;
+                continue;
+            }
+        }
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t length = 0;
         std::uint32_t cp = 0;

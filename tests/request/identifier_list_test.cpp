@@ -123,5 +123,42 @@ TEST(IdentifierList, LongItemsAreKeptWhole) {
     EXPECT_EQ(report, std::string(IdentifierLengthMessage(K::TIN)) + "\r\n");
 }
 
+// Separators and repeats at every offset of a long list, where the box is read eight bytes at a
+// time: entries of 1 to 20 characters, each separator kind in turn, each entry then repeated.
+TEST(IdentifierList, SplitsLongListsAtEveryOffset) {
+    const char* const separators[] = {",", "\r\n", "\r"};
+    std::vector<std::string> entries;
+    std::string box;
+    for (int length = 1; length <= 20; ++length) {
+        entries.emplace_back(static_cast<std::size_t>(length), static_cast<char>('A' + length));
+        box += entries.back() + separators[length % 3];
+    }
+    for (const std::string& entry : entries) {
+        box += entry + "\r\n";
+    }
+    std::string report;
+    EXPECT_EQ(ParseIdentifierList(K::TIN, box, report), entries);
+    EXPECT_EQ(report, "");
+
+    // The same with a last entry of spaces that occurs once: what a trailing line break leaves.
+    EXPECT_EQ(ParseIdentifierList(K::TIN, box + "   ", report), entries);
+}
+
+TEST(IdentifierList, ManyDistinctAndRepeatedItemsKeepTheirOrder) {
+    std::vector<std::string> expected;
+    std::string box;
+    for (int i = 0; i < 5000; ++i) {
+        expected.push_back(std::to_string(100'000'000 + i * 7919));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& item : expected) {
+            box += item + "\r\n";
+        }
+    }
+    std::string report;
+    EXPECT_EQ(ParseIdentifierList(K::DUNS, box, report), expected);
+    EXPECT_EQ(report, "");
+}
+
 }  // namespace
 }  // namespace qevxml

@@ -1,0 +1,20 @@
+// A frame whose caption sits on its top edge, as the written layout assumes: children placed
+// 240 twips down stand just inside the line, not across it.
+#pragma once
+
+#include <QGroupBox>
+
+namespace qevxml {
+
+class CaptionFrame : public QGroupBox {
+  public:
+    CaptionFrame(const QString& caption, QWidget* parent);
+
+    // The room the caption takes from the frame's left edge, to check that it fits.
+    int CaptionExtent() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace qevxml

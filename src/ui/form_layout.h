@@ -1,0 +1,79 @@
+// Geometry, fonts and colours of the window: twips in, logical pixels out.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <array>
+
+#include "request/request_values.h"
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+namespace qevxml {
+
+// A control's place in its container, in twips (15 twips make one logical pixel).
+struct TwipRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+int TwipsToPixels(int twips);
+QRect ToPixels(const TwipRect& rect);
+
+// The edge a caption keeps when it needs more room than its box was given.
+enum class Anchor { Left, Centre, Right };
+
+// Fixed widths were measured for a narrow bitmap font: grows the label (keeping the anchored
+// edge, and its top) until its caption fits.
+void FitLabelToCaption(QLabel& label, Anchor anchor);
+
+// Grows an option button or check box rightwards until its caption fits.
+void FitButtonToCaption(QAbstractButton& button);
+
+// 8.25 pt sans serif; frame captions bold; the URL box in Arial or its metric twin.
+QFont FormFont();
+QFont FrameCaptionFont();
+QFont UrlFont();
+
+// The light grey of the top bar and of what stands on it.
+void PaintTopBarGrey(QWidget& widget);
+
+// Where a group's frame stands and how many of its boxes go down the left column.
+struct GroupFramePlacement {
+    RequestedDataGroup group;
+    const char* frameName;
+    TwipRect rect;       // in Frame5, where it shows
+    bool windowChild;    // created as a child of the window, in front of Frame4
+    int leftColumnRows;  // the rest go down the right column
+};
+
+inline constexpr std::array<GroupFramePlacement, 8> kGroupFramePlacements = {{
+    {RequestedDataGroup::GeneralInfo, "Frame6", {240, 240, 4815, 855}, false, 2},
+    {RequestedDataGroup::CorporateInfo, "Frame7", {240, 1200, 4815, 1335}, false, 4},
+    {RequestedDataGroup::GoodsAndServices, "Frame8", {240, 2640, 4815, 1335}, false, 4},
+    {RequestedDataGroup::FinancialInfo, "Frame9", {240, 4080, 4815, 855}, false, 2},
+    {RequestedDataGroup::POC, "Frame11", {240, 5040, 4815, 3255}, false, 12},
+    {RequestedDataGroup::EDIDetails, "Frame10", {240, 8400, 4815, 550}, false, 1},
+    {RequestedDataGroup::DunAndBradstreetLinkage, "Frame14", {240, 9120, 4815, 855}, false, 2},
+    {RequestedDataGroup::kNone, "Frame15", {240, 10080, 4815, 735}, true, 1},
+}};
+
+// Check boxes that are children of the window although they show inside their group's frame.
+inline constexpr std::array<std::string_view, 1> kWindowLevelBoxes = {"chkSBACertification"};
+
+// The place of the box of the index-th item (0-based) of a group in its frame, and the
+// top-left corner of its label (whose width follows its caption).
+struct BoxPlacement {
+    TwipRect box;
+    int labelX;
+    int labelY;
+};
+BoxPlacement PlaceRequestedDataBox(const GroupFramePlacement& frame, int indexInGroup);
+
+inline constexpr int kBoxLabelHeight = 255;
+
+}  // namespace qevxml

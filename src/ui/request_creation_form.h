@@ -1,0 +1,82 @@
+// The program's window: every input of a request, the service URL, the viewer choice and the
+// four commands.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "output/output_environment.h"
+#include "request/request_values.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace qevxml {
+
+inline constexpr char kWindowCaption[] = "QEVXMLRequest - Example XML Tool v2.07";
+// Under a reserved example domain; the user types the real service's address.
+inline constexpr char kStartUrl[] = "https://example.com/QEVXML/xml.asmx/QEVXML";
+
+// The window's client area (10350 x 12225 twips) with its whole control tree; each control's
+// objectName is its control name. The status list is filled before the window is first shown,
+// with no entry selected.
+class RequestCreationForm : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The real program's environment: the executable's folder, the detached process start and
+    // the PATH look-up; its message box is the form's own.
+    static OutputEnvironment ProgramEnvironment();
+
+    // When environment.showMessageBox is empty, messages appear in the modal ShowMessageBox
+    // over this window.
+    RequestCreationForm(const QString& defaultPassword, OutputEnvironment environment,
+                        QWidget* parent = nullptr);
+
+    RequestFormValues ReadFormValues() const;
+    std::string UrlText() const;
+    OutputViewer SelectedViewer() const;
+
+  private:
+    void BuildTopBar();
+    void BuildIdentification(QWidget* frame4);
+    void BuildRecords(QWidget* frame4);
+    void BuildRequestedData(QWidget* frame4);
+    void LoadStatusList();
+    void SetTabOrder();
+
+    void DisplayClicked();
+    void PostClicked();
+    void ClearValuesClicked();
+    void ExitClicked();
+
+    OutputEnvironment environment_;
+
+    QPushButton* command1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    QPushButton* command4_ = nullptr;
+    QRadioButton* rdoNotepad_ = nullptr;
+    QRadioButton* rdoIE_ = nullptr;
+    QPlainTextEdit* txtURL_ = nullptr;
+    QLineEdit* txtUserID_ = nullptr;
+    QLineEdit* txtPassword_ = nullptr;
+    QLineEdit* txtProductRequest_ = nullptr;
+    QLineEdit* txtStartDateTime_ = nullptr;
+    QLineEdit* txtEndDateTime_ = nullptr;
+    QComboBox* cboCurrentRegStatus_ = nullptr;
+    QGroupBox* frame5_ = nullptr;
+    // In kIdentifierKinds order.
+    std::array<QPlainTextEdit*, kIdentifierKinds.size()> identifierBoxes_{};
+    // In catalogue position order.
+    std::array<QCheckBox*, kRequestedDataCount> requestedDataBoxes_{};
+};
+
+}  // namespace qevxml

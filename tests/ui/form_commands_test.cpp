@@ -1,0 +1,179 @@
+// The four commands and the two options, through the window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include "form_test_support.h"
+#include "output/post_page.h"
+#include "output/sample_file.h"
+#include "request/request_builder.h"
+
+namespace qevxml::testing {
+namespace {
+
+class FormCommandsTest : public FormTest {
+  protected:
+    // The worked example: one DUNS number, BasicInfo and PhysicalAddress.
+    void TypeWorkedExample() {
+        auto* duns = Find<QPlainTextEdit>("txtDUNS");
+        duns->setFocus();
+        QTest::keyClicks(duns, "123456789");
+        Click("chkBasicInfo");
+        Click("chkPhysicalAddress");
+    }
+
+    struct WindowState {
+        RequestFormValues values;
+        std::string url;
+        OutputViewer viewer;
+        int statusIndex;
+        bool operator==(const WindowState&) const = default;
+    };
+
+    WindowState State() const {
+        return {form().ReadFormValues(), form().UrlText(), form().SelectedViewer(),
+                Find<QComboBox>("cboCurrentRegStatus")->currentIndex()};
+    }
+};
+
+TEST_F(FormCommandsTest, DisplayWritesTheRequestAndStartsTheChosenViewer) {
+    TypeWorkedExample();
+    const WindowState before = State();
+    const std::string path = SampleFilePath(recorder_.folder(), kRequestSampleFileName);
+
+    Click("Command1");
+    EXPECT_EQ(ReadBytes(path), std::string(kWorkedExampleRequest) + "\r\n");
+    ASSERT_EQ(recorder_.starts.size(), 1u);
+    EXPECT_EQ(recorder_.starts[0], (RecordedStart{"/fake/bin/firefox", {path}}));
+
+    Click("rdoNotepad");
+    Click("Command1");
+    ASSERT_EQ(recorder_.starts.size(), 2u);
+    EXPECT_EQ(recorder_.starts[1], (RecordedStart{"/fake/bin/gedit", {path}}));
+    EXPECT_TRUE(recorder_.messages.empty());
+
+    WindowState after = State();
+    EXPECT_EQ(after.viewer, OutputViewer::Notepad);
+    after.viewer = before.viewer;
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(FormCommandsTest, PostWritesThePageForTheUrlAsTyped) {
+    TypeWorkedExample();
+    const std::string path = SampleFilePath(recorder_.folder(), kPostPageSampleFileName);
+
+    Click("Command2");
+    const std::string page = ReadBytes(path);
+    EXPECT_EQ(page, BuildPostPage("https://example.com/QEVXML/xml.asmx/QEVXML\r\n",
+                                  kWorkedExampleRequest) +
+                        "\r\n");
+    EXPECT_NE(page.find("action=\"https://example.com/QEVXML/xml.asmx/QEVXML\r\n\""),
+              std::string::npos);
+    ASSERT_EQ(recorder_.starts.size(), 1u);
+    EXPECT_EQ(recorder_.starts[0], (RecordedStart{"/fake/bin/firefox", {path}}));
+    EXPECT_TRUE(recorder_.messages.empty());
+}
+
+TEST_F(FormCommandsTest, ProblemsAreShownThroughTheMessageBoxAndNothingIsWritten) {
+    // Right after Clear Values: no criteria and nothing requested.
+    Click("Command3");
+    const WindowState beforeDisplay = State();
+    Click("Command1");
+    ASSERT_EQ(recorder_.messages.size(), 1u);
+    EXPECT_EQ(recorder_.messages[0], std::string(kNoSearchCriteriaMessage) + "\r\n" +
+                                         std::string(kNothingRequestedMessage) + "\r\n");
+    EXPECT_EQ(State(), beforeDisplay);
+
+    // A URL that does not start with http: only the URL message.
+    TypeWorkedExample();
+    Find<QPlainTextEdit>("txtURL")->setPlainText(QStringLiteral(" https://example.com/"));
+    const WindowState beforePost = State();
+    Click("Command2");
+    ASSERT_EQ(recorder_.messages.size(), 2u);
+    EXPECT_EQ(recorder_.messages[1], UrlMessage());
+    EXPECT_EQ(State(), beforePost);
+
+    EXPECT_TRUE(recorder_.starts.empty());
+    EXPECT_TRUE(FolderEntries(recorder_.folder()).empty());
+}
+
+TEST_F(FormCommandsTest, AnUnpairedSurrogateIsReportedNotChanged) {
+    TypeWorkedExample();
+    Find<QLineEdit>("txtUserID")->setText(QStringLiteral("TEST") + QChar(0xD800));
+    EXPECT_EQ(form().ReadFormValues().varUserID, "TEST\xED\xA0\x80");
+    Click("Command1");
+    ASSERT_EQ(recorder_.messages.size(), 1u);
+    EXPECT_EQ(recorder_.messages[0], UnsendableCharactersMessage("UserID") + "\r\n");
+    EXPECT_TRUE(recorder_.starts.empty());
+}
+
+TEST_F(FormCommandsTest, ClearValuesEmptiesTheCriteriaAndKeepsTheRest) {
+    Find<QLineEdit>("txtUserID")->setText(QStringLiteral("SOMEONE"));
+    Find<QLineEdit>("txtPassword")->setText(QStringLiteral("pw"));
+    Find<QLineEdit>("txtProductRequest")->setText(QStringLiteral("masterxml"));
+    Find<QLineEdit>("txtStartDateTime")->setText(QStringLiteral("1999-03-23-12:20:46"));
+    Find<QLineEdit>("txtEndDateTime")->setText(QStringLiteral("2000-03-23-12:20:46"));
+    for (const char* box : {"txtDUNS", "txtCAGE", "txtSSN", "txtTIN"}) {
+        Find<QPlainTextEdit>(box)->setPlainText(QStringLiteral("1\n2"));
+    }
+    Find<QPlainTextEdit>("txtURL")->setPlainText(QStringLiteral("https://example.org/x"));
+    for (QCheckBox* box : form().findChildren<QCheckBox*>()) {
+        box->setChecked(true);
+    }
+    Find<QComboBox>("cboCurrentRegStatus")->setCurrentIndex(2);
+    Click("rdoNotepad");
+
+    RequestFormValues expected;
+    expected.varUserID = "SOMEONE";
+    expected.varPassword = "pw";
+    expected.varProductRequest = "masterxml";
+
+    Click("Command3");
+    const WindowState once = State();
+    EXPECT_EQ(once.values, expected);
+    EXPECT_EQ(once.url, "https://example.org/x");
+    EXPECT_EQ(once.viewer, OutputViewer::Notepad);
+    EXPECT_EQ(once.statusIndex, 0);
+    EXPECT_EQ(Find<QComboBox>("cboCurrentRegStatus")->currentText(), "");
+
+    Click("Command3");
+    EXPECT_EQ(State(), once);
+}
+
+TEST_F(FormCommandsTest, ExactlyOneOptionIsSelected) {
+    auto* ie = Find<QRadioButton>("rdoIE");
+    auto* notepad = Find<QRadioButton>("rdoNotepad");
+    const struct {
+        QRadioButton* click;
+        OutputViewer viewer;
+    } clicks[] = {{ie, OutputViewer::IE},
+                  {notepad, OutputViewer::Notepad},
+                  {notepad, OutputViewer::Notepad},
+                  {ie, OutputViewer::IE}};
+    for (const auto& step : clicks) {
+        QTest::mouseClick(step.click, Qt::LeftButton);
+        EXPECT_EQ(form().SelectedViewer(), step.viewer);
+        EXPECT_NE(ie->isChecked(), notepad->isChecked());
+    }
+    // The arrow keys move the choice within the group.
+    ie->setFocus();
+    QTest::keyClick(ie, Qt::Key_Up);
+    EXPECT_EQ(form().SelectedViewer(), OutputViewer::Notepad);
+    EXPECT_EQ(QApplication::focusWidget(), notepad);
+}
+
+TEST_F(FormCommandsTest, ExitAndTheCloseCommandCloseTheWindow) {
+    Click("Command4");
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(recorder_.messages.empty());
+
+    window_.reset();
+    Open(QStringLiteral("WOLFGRIN"));
+    EXPECT_TRUE(window_->close());
+    EXPECT_FALSE(window_->isVisible());
+}
+
+}  // namespace
+}  // namespace qevxml::testing
