@@ -1,5 +1,5 @@
 # Thin wrapper over CMake: `make run` and `make test` are all a newcomer needs.
-.PHONY: all build deps run test clean
+.PHONY: all build deps run test clean test-sanitize fuzz
 
 CMAKE_FLAGS :=
 ifneq ($(CI),)
@@ -20,6 +20,20 @@ run: build
 
 test: build
 	ctest --preset default
+	$(MAKE) test-sanitize
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (clang).
+test-sanitize: deps
+	cmake --preset sanitize $(CMAKE_FLAGS)
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+# Every libFuzzer target for FUZZ_SECONDS each, in parallel; findings go to fuzz/artifacts/.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz $(CMAKE_FLAGS)
+	cmake --build --preset fuzz --target qevxml_fuzzers
+	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 # Benchmarks and their table of ratios; `make bench BENCH_ARGS=--start-runs=60` for more runs.
 .PHONY: bench

@@ -15,6 +15,9 @@ packages=(
     fonts-liberation
     chromium
     nodejs
+    # the sanitizer build and the fuzz targets
+    clang
+    libclang-rt-14-dev
 )
 
 missing=()

@@ -17,13 +17,15 @@ struct NamedField {
     std::string RequestFormValues::*field;
 };
 
-// The fields whose text reaches the document, in record order.
-constexpr std::array<NamedField, 9> kSentFields = {{
+// The fields whose text reaches the document, in record order. The status list offers only its
+// own entries, but the record can hold any text, and the document must stay well-formed.
+constexpr std::array<NamedField, 10> kSentFields = {{
     {"UserID", &RequestFormValues::varUserID},
     {"Password", &RequestFormValues::varPassword},
     {"ProductRequest", &RequestFormValues::varProductRequest},
     {"StartDateTime", &RequestFormValues::varStartDateTime},
     {"EndDateTime", &RequestFormValues::varEndDateTime},
+    {"CurrentRegistrationStatus", &RequestFormValues::varCurrentRegStatus},
     {"DUNS", &RequestFormValues::varDUNS},
     {"CAGE", &RequestFormValues::varCAGE},
     {"SocialSecurityNumber", &RequestFormValues::varSSN},

@@ -164,6 +164,18 @@ TEST(BuildRequest, ReportsCharactersThatXmlCannotCarryPerFieldInRecordOrder) {
     EXPECT_EQ(BuildRequest(values).varERRORMsg, "");
 }
 
+// Found by fuzzing: a status that no list entry holds went into the document unchecked.
+TEST(BuildRequest, ReportsAStatusThatXmlCannotCarry) {
+    RequestFormValues values = Valid();
+    values.varCurrentRegStatus = std::string("ACTIVE\0", 7);
+    values.varEndDateTime = "\x01";
+    const RequestBuild build = BuildRequest(values);
+    EXPECT_EQ(build.varERRORMsg, Lines({kEndWithoutStartMessage, kEndShapeMessage,
+                                        UnsendableCharactersMessage("EndDateTime"),
+                                        UnsendableCharactersMessage("CurrentRegistrationStatus")}));
+    EXPECT_EQ(build.requestText, "");
+}
+
 TEST(CreateRequestXML, ShowsTheWholeReportOnceAndReturnsNothing) {
     std::vector<std::string> shown;
     const auto record = [&shown](const std::string& message) { shown.push_back(message); };

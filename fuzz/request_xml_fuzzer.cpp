@@ -1,0 +1,231 @@
+// CreateRequestXML on any values: either the empty text and a report of "**" lines, shown once,
+// or a document that an XML parser accepts and that reads back as the values typed. The input
+// holds, as texts of FieldReader, the ten text fields in record order and then the check values,
+// one byte each ('0' is 0, '1' is 1, '2' is 2, other bytes other values).
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "request/date_time.h"
+#include "request/identifier_list.h"
+#include "request/request_builder.h"
+
+namespace qevxml::fuzz {
+namespace {
+
+RequestFormValues DecodeValues(const std::uint8_t* data, std::size_t size) {
+    FieldReader reader(data, size);
+    RequestFormValues values;
+    for (std::string RequestFormValues::*field :
+         {&RequestFormValues::varUserID, &RequestFormValues::varPassword,
+          &RequestFormValues::varProductRequest, &RequestFormValues::varStartDateTime,
+          &RequestFormValues::varEndDateTime, &RequestFormValues::varCurrentRegStatus,
+          &RequestFormValues::varDUNS, &RequestFormValues::varCAGE, &RequestFormValues::varSSN,
+          &RequestFormValues::varTIN}) {
+        values.*field = reader.Next();
+    }
+    const std::string checks = reader.Next();
+    for (std::size_t i = 0; i < checks.size() && i < values.varRequestedData.size(); ++i) {
+        values.varRequestedData[i] = static_cast<CheckValue>(checks[i] - '0');
+    }
+    return values;
+}
+
+// A document as a parser sees it: "<Name", ">Name" and text pieces, adjacent texts joined.
+using Events = std::vector<std::string>;
+
+class ExpectedDocument {
+  public:
+    void Open(std::string_view name) { events_.push_back("<" + std::string(name)); }
+    void Close(std::string_view name) { events_.push_back(">" + std::string(name)); }
+    void Element(std::string_view name, const std::string& text) {
+        Open(name);
+        if (!text.empty()) {
+            events_.push_back("=" + text);
+        }
+        Close(name);
+    }
+    Events Take() { return std::move(events_); }
+
+  private:
+    Events events_;
+};
+
+Events ExpectedEvents(const RequestFormValues& values, const IdentifierItems& items) {
+    ExpectedDocument doc;
+    doc.Open("QEVXMLRequest");
+    doc.Open("Identification");
+    doc.Element("UserID", values.varUserID);
+    doc.Element("Password", values.varPassword);
+    doc.Element("ProductRequest", values.varProductRequest);
+    doc.Close("Identification");
+    doc.Open("QEVRecords");
+    constexpr std::string_view kLists[] = {"DUNS", "CAGE", "SocialSecurityNumber",
+                                           "TaxpayerIdentificationNumber"};
+    constexpr std::string_view kValues[] = {"DUNSValue", "CAGEValue", "SSNValue", "TINValue"};
+    for (std::size_t kind = 0; kind < items.size(); ++kind) {
+        if (items[kind].empty()) {
+            continue;
+        }
+        doc.Open(kLists[kind]);
+        for (const std::string& item : items[kind]) {
+            doc.Element(kValues[kind], item);
+        }
+        doc.Close(kLists[kind]);
+    }
+    if (!values.varStartDateTime.empty() || !values.varEndDateTime.empty()) {
+        doc.Open("DateTime");
+        if (!values.varStartDateTime.empty()) {
+            doc.Element("StartDateTime", values.varStartDateTime);
+        }
+        if (!values.varEndDateTime.empty()) {
+            doc.Element("EndDateTime", values.varEndDateTime);
+        }
+        doc.Close("DateTime");
+    }
+    if (!values.varCurrentRegStatus.empty()) {
+        doc.Element("CurrentRegistrationStatus", values.varCurrentRegStatus);
+    }
+    doc.Close("QEVRecords");
+    doc.Open("RequestedData");
+    for (const RequestedDataGroupInfo& group : kRequestedDataGroups) {
+        bool opened = false;
+        for (const RequestedDataItem& item : RequestedDataCatalogue) {
+            if (item.group != group.group ||
+                values.varRequestedData[static_cast<std::size_t>(item.position - 1)] != 1) {
+                continue;
+            }
+            if (!opened && group.group != RequestedDataGroup::kNone) {
+                doc.Open(group.element);
+                opened = true;
+            }
+            doc.Element(item.element, "Y");
+        }
+        if (opened) {
+            doc.Close(group.element);
+        }
+    }
+    doc.Close("RequestedData");
+    doc.Close("QEVXMLRequest");
+    return doc.Take();
+}
+
+Events ParsedEvents(const std::string& document) {
+    QXmlStreamReader reader(
+        QByteArray::fromRawData(document.data(), static_cast<qsizetype>(document.size())));
+    Events events;
+    bool declared = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+            case QXmlStreamReader::StartDocument:
+                declared = reader.documentVersion() == u"1.0" &&
+                           reader.documentEncoding() == u"UTF-8" && events.empty();
+                break;
+            case QXmlStreamReader::StartElement:
+                FUZZ_CHECK(reader.attributes().size() == (events.empty() ? 1 : 0),
+                           "unexpected attributes");
+                if (events.empty()) {
+                    FUZZ_CHECK(reader.attributes().value(QStringLiteral("version")) == u"2.07",
+                               "root version is not 2.07");
+                }
+                events.push_back("<" + reader.name().toString().toStdString());
+                break;
+            case QXmlStreamReader::EndElement:
+                events.push_back(">" + reader.name().toString().toStdString());
+                break;
+            case QXmlStreamReader::Characters: {
+                const std::string text = reader.text().toString().toStdString();
+                if (!events.empty() && events.back().front() == '=') {
+                    events.back() += text;
+                } else {
+                    events.push_back("=" + text);
+                }
+                break;
+            }
+            case QXmlStreamReader::EndDocument:
+                break;
+            default:
+                FUZZ_CHECK(false, "comment, DTD, processing instruction or entity in document");
+        }
+    }
+    if (reader.hasError()) {
+        std::fprintf(stderr, "parser: %s at offset %lld\n",
+                     reader.errorString().toStdString().c_str(),
+                     static_cast<long long>(reader.characterOffset()));
+    }
+    FUZZ_CHECK(!reader.hasError(), "document not well-formed");
+    FUZZ_CHECK(declared, "declaration missing or not first");
+    return events;
+}
+
+void PrintEvents(const char* title, const Events& events) {
+    std::fprintf(stderr, "%s:\n", title);
+    for (const std::string& e : events) {
+        std::fprintf(stderr, "  [%s]\n", e.c_str());
+    }
+}
+
+std::unordered_set<std::string> KnownMessages() {
+    std::unordered_set<std::string> known;
+    for (const IdentifierKind kind : kIdentifierKinds) {
+        known.emplace(IdentifierLengthMessage(kind));
+    }
+    for (const std::string_view message :
+         {kStartWithoutCompanionMessage, kStartShapeMessage, kEndWithoutStartMessage,
+          kEndShapeMessage, kNoSearchCriteriaMessage, kOneKindOnlyMessage, kNothingRequestedMessage,
+          kWrongProductMessage, kMissingCredentialsMessage}) {
+        known.emplace(message);
+    }
+    for (const std::string_view field : {"UserID", "Password", "ProductRequest", "StartDateTime",
+                                         "EndDateTime", "CurrentRegistrationStatus", "DUNS", "CAGE",
+                                         "SocialSecurityNumber", "TaxpayerIdentificationNumber"}) {
+        known.insert(UnsendableCharactersMessage(field));
+    }
+    return known;
+}
+
+}  // namespace
+}  // namespace qevxml::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace qevxml;
+    using namespace qevxml::fuzz;
+    static const std::unordered_set<std::string> known = KnownMessages();
+    const RequestFormValues values = DecodeValues(data, size);
+
+    std::vector<std::string> shown;
+    const std::string request =
+        CreateRequestXML(values, [&](const std::string& message) { shown.push_back(message); });
+
+    if (request.empty()) {
+        FUZZ_CHECK(shown.size() == 1, "a failed build must show its report exactly once");
+        const std::vector<std::string> lines = CheckedReportLines(shown.front());
+        FUZZ_CHECK(!lines.empty(), "empty report for a failed build");
+        for (const std::string& line : lines) {
+            FUZZ_CHECK(known.contains(line), line.c_str());
+        }
+        return 0;
+    }
+
+    FUZZ_CHECK(shown.empty(), "a message shown for a valid request");
+    IdentifierItems items;
+    std::string ignored;
+    for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
+        items[static_cast<std::size_t>(info.kind)] =
+            ParseIdentifierList(info.kind, values.*info.field, ignored);
+    }
+    const Events expected = ExpectedEvents(values, items);
+    const Events parsed = ParsedEvents(request);
+    if (parsed != expected) {
+        PrintEvents("expected", expected);
+        PrintEvents("parsed", parsed);
+    }
+    FUZZ_CHECK(parsed == expected, "document does not read back as the values typed");
+    return 0;
+}
