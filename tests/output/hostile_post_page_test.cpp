@@ -15,6 +15,7 @@ namespace {
 
 using testing::FolderEntries;
 using testing::kWorkedExampleRequest;
+using testing::Occurrences;
 using testing::ReadBytes;
 using testing::RecordingEnvironment;
 using testing::WorkedExampleValues;
@@ -28,15 +29,6 @@ std::string LongUrl(std::string_view filler) {
     }
     url.resize(kUrlLength);
     return url;
-}
-
-std::size_t Occurrences(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
 }
 
 std::string Unescaped(std::string_view text) {

@@ -92,4 +92,14 @@ inline constexpr std::string_view kWorkedExampleRequest =
     "</DUNS></QEVRecords><RequestedData><GeneralInfo><BasicInfo>Y</BasicInfo><PhysicalAddress>Y"
     "</PhysicalAddress></GeneralInfo></RequestedData></QEVXMLRequest>";
 
+// How many times part stands in text, without overlapping.
+inline std::size_t Occurrences(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace qevxml::testing

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "request_test_support.h"
+
 namespace qevxml {
 namespace {
+
+using testing::ReportLines;
 
 TEST(CheckRequestDateTime, TestsTheShapeOnly) {
     const struct {
@@ -36,14 +40,6 @@ TEST(CheckRequestDateTime, TestsTheShapeOnly) {
 
 constexpr const char* kValid = "1999-03-23-12:20:46";
 
-std::string Lines(std::initializer_list<std::string_view> messages) {
-    std::string text;
-    for (const std::string_view m : messages) {
-        text.append(m).append("\r\n");
-    }
-    return text;
-}
-
 TEST(DateTimeRules, AppendTheirMessagesInOrder) {
     const struct {
         const char* name;
@@ -55,13 +51,13 @@ TEST(DateTimeRules, AppendTheirMessagesInOrder) {
         {"NothingGiven", "", "", false, ""},
         {"StartWithIdentifier", kValid, "", true, ""},
         {"StartAndEnd", kValid, "2008-06-12-14:30:00", false, ""},
-        {"StartAlone", kValid, "", false, Lines({kStartWithoutCompanionMessage})},
-        {"InvalidEndIsACompanion", kValid, "x", false, Lines({kEndShapeMessage})},
-        {"EndWithoutStart", "", kValid, true, Lines({kEndWithoutStartMessage})},
+        {"StartAlone", kValid, "", false, ReportLines({kStartWithoutCompanionMessage})},
+        {"InvalidEndIsACompanion", kValid, "x", false, ReportLines({kEndShapeMessage})},
+        {"EndWithoutStart", "", kValid, true, ReportLines({kEndWithoutStartMessage})},
         {"ShortEndAlone", "", "1999-03-23", false,
-         Lines({kEndWithoutStartMessage, kEndShapeMessage})},
+         ReportLines({kEndWithoutStartMessage, kEndShapeMessage})},
         {"BlankStartAlone", "   ", "", false,
-         Lines({kStartWithoutCompanionMessage, kStartShapeMessage})},
+         ReportLines({kStartWithoutCompanionMessage, kStartShapeMessage})},
     };
     for (const auto& c : cases) {
         std::string report;

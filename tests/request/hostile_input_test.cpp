@@ -13,27 +13,13 @@
 
 #include "request/identifier_list.h"
 #include "request/request_builder.h"
+#include "request_test_support.h"
 
 namespace qevxml {
 namespace {
 
-RequestFormValues Valid() {
-    RequestFormValues values;
-    values.varUserID = "TESTUSER";
-    values.varPassword = "WOLFGRIN";
-    values.varProductRequest = "MASTERXML";
-    values.varDUNS = "123456789";
-    values.varRequestedData[0] = kTicked;
-    return values;
-}
-
-std::string Lines(std::initializer_list<std::string_view> messages) {
-    std::string text;
-    for (const std::string_view m : messages) {
-        text.append(m).append("\r\n");
-    }
-    return text;
-}
+using testing::ReportLines;
+using testing::ValidValues;
 
 const std::string kDuns(IdentifierLengthMessage(IdentifierKind::DUNS));
 
@@ -78,7 +64,7 @@ class Timed {
 
 TEST(HostileInput, DunsBoxOfAMillionLinesKeepsEveryNumberInOrder) {
     constexpr int kLines = 1'000'000;
-    RequestFormValues values = Valid();
+    RequestFormValues values = ValidValues();
     values.varDUNS.clear();
     for (int i = 0; i < kLines; ++i) {
         values.varDUNS += std::to_string(100'000'000 + i) + "\r\n";
@@ -120,16 +106,16 @@ TEST(HostileInput, AMillionRepeatsOrEmptyLinesGiveOneItemAndOneLine) {
 
 TEST(HostileInput, TenMegabyteItemIsReportedOnceOrCarriedWhole) {
     const std::string huge(10 << 20, '7');
-    RequestFormValues values = Valid();
+    RequestFormValues values = ValidValues();
     values.varDUNS = huge;
-    EXPECT_EQ(BuildRequest(values).varERRORMsg, Lines({kDuns}));
+    EXPECT_EQ(BuildRequest(values).varERRORMsg, ReportLines({kDuns}));
 
     // The same size as a password of multi-byte characters and markup reaches the document whole.
     std::string password;
     while (password.size() < huge.size()) {
         password += "\xc3\xa9<&>\xe2\x80\x8f";
     }
-    values = Valid();
+    values = ValidValues();
     values.varPassword = password;
     RequestBuild build;
     {
@@ -147,19 +133,19 @@ TEST(HostileInput, NulCharactersStayInItemsAndAreReported) {
     EXPECT_EQ(ParseIdentifierList(IdentifierKind::DUNS, box, report),
               (std::vector<std::string>{std::string("12345678\0", 9), std::string(1, '\0')}));
 
-    RequestFormValues values = Valid();
+    RequestFormValues values = ValidValues();
     values.varDUNS = box;
     values.varPassword = std::string("WOLF\0GRIN", 9);
     EXPECT_EQ(BuildRequest(values).varERRORMsg,
-              Lines({kDuns, UnsendableCharactersMessage("Password"),
-                     UnsendableCharactersMessage("DUNS")}));
+              ReportLines({kDuns, UnsendableCharactersMessage("Password"),
+                           UnsendableCharactersMessage("DUNS")}));
 }
 
 // Tab, LF and CR are the only C0 controls a document can carry; CR also separates identifiers.
 TEST(HostileInput, EveryC0ControlIsCarriedOrReported) {
     for (int c = 0; c < 0x20; ++c) {
         const std::string control(1, static_cast<char>(c));
-        RequestFormValues values = Valid();
+        RequestFormValues values = ValidValues();
         values.varUserID = "TEST" + control + "USER";
         values.varDUNS = "1234" + control + "5678";
         const RequestBuild build = BuildRequest(values);
@@ -172,15 +158,15 @@ TEST(HostileInput, EveryC0ControlIsCarriedOrReported) {
                       std::vector<std::string>{values.varDUNS})
                 << c;
         } else if (c == '\r') {
-            EXPECT_EQ(build.varERRORMsg, Lines({kDuns, kDuns})) << "1234 and 5678";
+            EXPECT_EQ(build.varERRORMsg, ReportLines({kDuns, kDuns})) << "1234 and 5678";
             values.varDUNS = "123456789";
             const RequestBuild carried = BuildRequest(values);
             ASSERT_EQ(carried.varERRORMsg, "");
             EXPECT_EQ(ElementTexts(carried.requestText, u"UserID"),
                       std::vector<std::string>{values.varUserID});
         } else {
-            EXPECT_EQ(build.varERRORMsg, Lines({UnsendableCharactersMessage("UserID"),
-                                                UnsendableCharactersMessage("DUNS")}))
+            EXPECT_EQ(build.varERRORMsg, ReportLines({UnsendableCharactersMessage("UserID"),
+                                                      UnsendableCharactersMessage("DUNS")}))
                 << c;
         }
     }
@@ -200,13 +186,13 @@ TEST(HostileInput, BytesThatAreNoCharactersAreReported) {
         "\xef\xbf\xbe",      // U+FFFE
     };
     for (const std::string& bad : cases) {
-        RequestFormValues values = Valid();
+        RequestFormValues values = ValidValues();
         values.varUserID = "A" + bad;
         values.varTIN = bad + "\r\n";
         values.varDUNS.clear();
         EXPECT_EQ(BuildRequest(values).varERRORMsg,
-                  Lines({UnsendableCharactersMessage("UserID"),
-                         UnsendableCharactersMessage("TaxpayerIdentificationNumber")}))
+                  ReportLines({UnsendableCharactersMessage("UserID"),
+                               UnsendableCharactersMessage("TaxpayerIdentificationNumber")}))
             << bad;
     }
 }
@@ -215,12 +201,12 @@ TEST(HostileInput, BytesThatAreNoCharactersAreReported) {
 TEST(HostileInput, RightToLeftMarksAreCountedAndKept) {
     const std::string rlm = "\xe2\x80\x8f";
     const std::string rlo = "\xe2\x80\xae";
-    RequestFormValues values = Valid();
+    RequestFormValues values = ValidValues();
     values.varDUNS = rlm + "123456789";
     values.varProductRequest = "MASTERXML" + rlm;
-    EXPECT_EQ(BuildRequest(values).varERRORMsg, Lines({kDuns, kWrongProductMessage}));
+    EXPECT_EQ(BuildRequest(values).varERRORMsg, ReportLines({kDuns, kWrongProductMessage}));
 
-    values = Valid();
+    values = ValidValues();
     values.varDUNS = "12345678" + rlm;
     values.varUserID = rlo + "RESUTSET" + rlm;
     const RequestBuild build = BuildRequest(values);

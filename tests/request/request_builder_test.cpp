@@ -8,33 +8,14 @@
 
 #include "request/date_time.h"
 #include "request/identifier_list.h"
+#include "request_test_support.h"
 
 namespace qevxml {
 namespace {
 
-// The window's values at start.
-RequestFormValues StartValues() {
-    RequestFormValues values;
-    values.varUserID = "TESTUSER";
-    values.varPassword = "WOLFGRIN";
-    values.varProductRequest = "MASTERXML";
-    return values;
-}
-
-RequestFormValues Valid() {
-    RequestFormValues values = StartValues();
-    values.varDUNS = "123456789";
-    values.varRequestedData[0] = kTicked;
-    return values;
-}
-
-std::string Lines(std::initializer_list<std::string_view> messages) {
-    std::string text;
-    for (const std::string_view m : messages) {
-        text.append(m).append("\r\n");
-    }
-    return text;
-}
+using testing::ReportLines;
+using testing::StartValues;
+using testing::ValidValues;
 
 const std::string_view kDuns = IdentifierLengthMessage(IdentifierKind::DUNS);
 constexpr const char* kDate = "1999-03-23-12:20:46";
@@ -49,21 +30,21 @@ TEST(BuildRequest, ReportsEveryProblemInRuleOrder) {
     const ReportCase cases[] = {
         {"Valid", [](auto&) {}, ""},
         {"StartState", [](auto& v) { v = StartValues(); },
-         Lines({kNoSearchCriteriaMessage, kNothingRequestedMessage})},
-        {"DunsAndCage", [](auto& v) { v.varCAGE = "1ABC2"; }, Lines({kOneKindOnlyMessage})},
+         ReportLines({kNoSearchCriteriaMessage, kNothingRequestedMessage})},
+        {"DunsAndCage", [](auto& v) { v.varCAGE = "1ABC2"; }, ReportLines({kOneKindOnlyMessage})},
         {"AllFourKinds",
          [](auto& v) {
              v.varCAGE = "1ABC2";
              v.varSSN = "123456789";
              v.varTIN = "12";
          },
-         Lines({kOneKindOnlyMessage})},
+         ReportLines({kOneKindOnlyMessage})},
         {"EmptyDunsItemAndCage",
          [](auto& v) {
              v.varDUNS = "\r\n";
              v.varCAGE = "1ABC2";
          },
-         Lines({kDuns, kOneKindOnlyMessage})},
+         ReportLines({kDuns, kOneKindOnlyMessage})},
         {"StartAndEndOnly",
          [](auto& v) {
              v.varDUNS.clear();
@@ -76,31 +57,32 @@ TEST(BuildRequest, ReportsEveryProblemInRuleOrder) {
              v = StartValues();
              v.varEndDateTime = kDate;
          },
-         Lines({kEndWithoutStartMessage, kNoSearchCriteriaMessage, kNothingRequestedMessage})},
+         ReportLines(
+             {kEndWithoutStartMessage, kNoSearchCriteriaMessage, kNothingRequestedMessage})},
         {"StartAloneWithTick",
          [](auto& v) {
              v.varDUNS.clear();
              v.varStartDateTime = kDate;
          },
-         Lines({kStartWithoutCompanionMessage})},
+         ReportLines({kStartWithoutCompanionMessage})},
         {"StartWithEmptyDunsItem",
          [](auto& v) {
              v.varDUNS = "\r\n";
              v.varStartDateTime = kDate;
          },
-         Lines({kDuns})},
+         ReportLines({kDuns})},
         {"LowerCaseProduct", [](auto& v) { v.varProductRequest = "masterxml"; }, ""},
         {"EmptyProduct", [](auto& v) { v.varProductRequest.clear(); },
-         Lines({kWrongProductMessage})},
+         ReportLines({kWrongProductMessage})},
         {"ProductWithBlank", [](auto& v) { v.varProductRequest = "MASTERXML "; },
-         Lines({kWrongProductMessage})},
+         ReportLines({kWrongProductMessage})},
         {"BlankUserId", [](auto& v) { v.varUserID = " "; }, ""},
         {"NoCredentials",
          [](auto& v) {
              v.varUserID.clear();
              v.varPassword.clear();
          },
-         Lines({kMissingCredentialsMessage})},
+         ReportLines({kMissingCredentialsMessage})},
         {"GrayedCountsAsRequested",
          [](auto& v) {
              v.varRequestedData[0] = kUnticked;
@@ -113,7 +95,7 @@ TEST(BuildRequest, ReportsEveryProblemInRuleOrder) {
              v.varEndDateTime = kDate;
              v.varPassword.clear();
          },
-         Lines({kDuns, kDuns, kEndWithoutStartMessage, kMissingCredentialsMessage})},
+         ReportLines({kDuns, kDuns, kEndWithoutStartMessage, kMissingCredentialsMessage})},
         {"EveryRule",
          [](auto& v) {
              v = RequestFormValues{};
@@ -124,14 +106,14 @@ TEST(BuildRequest, ReportsEveryProblemInRuleOrder) {
              v.varStartDateTime = "x";
              v.varEndDateTime = "y";
          },
-         Lines({kDuns, IdentifierLengthMessage(IdentifierKind::CAGE),
-                IdentifierLengthMessage(IdentifierKind::SSN),
-                IdentifierLengthMessage(IdentifierKind::TIN), kStartShapeMessage, kEndShapeMessage,
-                kOneKindOnlyMessage, kNothingRequestedMessage, kWrongProductMessage,
-                kMissingCredentialsMessage})},
+         ReportLines({kDuns, IdentifierLengthMessage(IdentifierKind::CAGE),
+                      IdentifierLengthMessage(IdentifierKind::SSN),
+                      IdentifierLengthMessage(IdentifierKind::TIN), kStartShapeMessage,
+                      kEndShapeMessage, kOneKindOnlyMessage, kNothingRequestedMessage,
+                      kWrongProductMessage, kMissingCredentialsMessage})},
     };
     for (const ReportCase& c : cases) {
-        RequestFormValues values = Valid();
+        RequestFormValues values = ValidValues();
         c.change(values);
         const RequestBuild build = BuildRequest(values);
         EXPECT_EQ(build.varERRORMsg, c.report) << c.name;
@@ -140,7 +122,7 @@ TEST(BuildRequest, ReportsEveryProblemInRuleOrder) {
 }
 
 TEST(BuildRequest, ReportsCharactersThatXmlCannotCarryPerFieldInRecordOrder) {
-    RequestFormValues values = Valid();
+    RequestFormValues values = ValidValues();
     values.varTIN = std::string("12\x01", 3);
     values.varUserID = "bad\x1b";
     values.varPassword = "\xff";                         // not UTF-8
@@ -148,8 +130,9 @@ TEST(BuildRequest, ReportsCharactersThatXmlCannotCarryPerFieldInRecordOrder) {
     values.varStartDateTime = std::string("\0", 1);
     values.varDUNS.clear();
     const RequestBuild build = BuildRequest(values);
-    EXPECT_EQ(build.varERRORMsg,
-              Lines({kStartShapeMessage, kWrongProductMessage,
+    EXPECT_EQ(
+        build.varERRORMsg,
+        ReportLines({kStartShapeMessage, kWrongProductMessage,
                      UnsendableCharactersMessage("UserID"), UnsendableCharactersMessage("Password"),
                      UnsendableCharactersMessage("ProductRequest"),
                      UnsendableCharactersMessage("StartDateTime"),
@@ -159,20 +142,21 @@ TEST(BuildRequest, ReportsCharactersThatXmlCannotCarryPerFieldInRecordOrder) {
               "and try again.");
 
     // Tab, LF, CR and any other valid character are fine.
-    values = Valid();
+    values = ValidValues();
     values.varUserID = "\tA\nB\rC é 日本 \xf0\x9f\x98\x80";
     EXPECT_EQ(BuildRequest(values).varERRORMsg, "");
 }
 
 // Found by fuzzing: a status that no list entry holds went into the document unchecked.
 TEST(BuildRequest, ReportsAStatusThatXmlCannotCarry) {
-    RequestFormValues values = Valid();
+    RequestFormValues values = ValidValues();
     values.varCurrentRegStatus = std::string("ACTIVE\0", 7);
     values.varEndDateTime = "\x01";
     const RequestBuild build = BuildRequest(values);
-    EXPECT_EQ(build.varERRORMsg, Lines({kEndWithoutStartMessage, kEndShapeMessage,
-                                        UnsendableCharactersMessage("EndDateTime"),
-                                        UnsendableCharactersMessage("CurrentRegistrationStatus")}));
+    EXPECT_EQ(build.varERRORMsg,
+              ReportLines({kEndWithoutStartMessage, kEndShapeMessage,
+                           UnsendableCharactersMessage("EndDateTime"),
+                           UnsendableCharactersMessage("CurrentRegistrationStatus")}));
     EXPECT_EQ(build.requestText, "");
 }
 
@@ -182,13 +166,13 @@ TEST(CreateRequestXML, ShowsTheWholeReportOnceAndReturnsNothing) {
 
     EXPECT_EQ(CreateRequestXML(StartValues(), record), "");
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], Lines({kNoSearchCriteriaMessage, kNothingRequestedMessage}));
+    EXPECT_EQ(shown[0], ReportLines({kNoSearchCriteriaMessage, kNothingRequestedMessage}));
     EXPECT_EQ(shown[0].substr(shown[0].size() - 2), "\r\n");
 
     shown.clear();
-    const std::string document = CreateRequestXML(Valid(), record);
+    const std::string document = CreateRequestXML(ValidValues(), record);
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(document, BuildRequest(Valid()).requestText);
+    EXPECT_EQ(document, BuildRequest(ValidValues()).requestText);
     EXPECT_NE(document.find("<DUNSValue>123456789</DUNSValue>"), std::string::npos);
 }
 

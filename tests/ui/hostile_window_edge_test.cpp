@@ -20,6 +20,7 @@ namespace qevxml {
 namespace {
 
 using testing::FolderEntries;
+using testing::Occurrences;
 using testing::ReadBytes;
 using testing::RecordingEnvironment;
 
@@ -45,15 +46,6 @@ class HostileWindowEdge : public ::testing::Test {
     RecordingEnvironment recorder_;
     RequestCreationForm form_;
 };
-
-std::size_t Occurrences(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
 
 std::string Lines(std::initializer_list<std::string> messages) {
     std::string text;

@@ -1,0 +1,38 @@
+// Values records and report texts that several request tests start from.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "request/request_values.h"
+
+namespace qevxml::testing {
+
+// The window's values at start.
+inline RequestFormValues StartValues() {
+    RequestFormValues values;
+    values.varUserID = "TESTUSER";
+    values.varPassword = "WOLFGRIN";
+    values.varProductRequest = "MASTERXML";
+    return values;
+}
+
+// The start values with one DUNS item and BasicInfo ticked: a request that passes every rule.
+inline RequestFormValues ValidValues() {
+    RequestFormValues values = StartValues();
+    values.varDUNS = "123456789";
+    values.varRequestedData[0] = kTicked;
+    return values;
+}
+
+// A report: each message followed by CR LF.
+inline std::string ReportLines(std::initializer_list<std::string_view> messages) {
+    std::string text;
+    for (const std::string_view message : messages) {
+        text.append(message).append("\r\n");
+    }
+    return text;
+}
+
+}  // namespace qevxml::testing
