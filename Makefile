@@ -35,7 +35,9 @@ fuzz: deps
 	cmake --build --preset fuzz --target qevxml_fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
-# Benchmarks and their table of ratios; `make bench BENCH_ARGS=--start-runs=60` for more runs.
+# Benchmarks and their table of ratios, from the median of five repetitions of each benchmark;
+# `make bench BENCH_ARGS="--benchmark_repetitions=9 --start-runs=60"` for more runs.
+BENCH_ARGS ?= --benchmark_repetitions=5
 .PHONY: bench
 bench: build
 	QT_QPA_PLATFORM=offscreen build/bin/qevxml-bench $(BENCH_ARGS)
