@@ -1,5 +1,6 @@
 #include "identifier_list.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -106,6 +107,15 @@ struct DistinctEntries {
 // it occurs: one probe of a hash set per entry, so a list of one repeated entry is as fast as a
 // list of distinct ones. The set, by open addressing, is sized once for every entry to be
 // distinct and so is at most half full.
+// Hints that a slot of the set will be read soon; a no-op where the compiler has no such hint.
+inline void PrefetchSlot(const void* slot) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(slot);
+#else
+    (void)slot;
+#endif
+}
+
 template <typename Index>
 DistinctEntries FindDistinctEntries(std::string_view boxText, std::size_t entryCount) {
     constexpr Index kFree = std::numeric_limits<Index>::max();
@@ -116,12 +126,42 @@ DistinctEntries FindDistinctEntries(std::string_view boxText, std::size_t entryC
     DistinctEntries distinct;
     std::vector<std::string_view>& inOrder = distinct.inOrder;
     inOrder.reserve(entryCount);  // untouched beyond what is used, so cheap for repeats
+
+    // Entries are scanned a few ahead of the one looked up, and each one's slot is fetched
+    // meanwhile: a long list's set outgrows the cache, and a wait for memory on every entry
+    // would otherwise cost more than the rest of the work on it.
+    struct Scanned {
+        std::string_view entry;
+        std::size_t slot;
+    };
+    constexpr std::size_t kAhead = 8;
+    std::array<Scanned, kAhead> ahead;
+    std::size_t scanned = 0;
     std::size_t begin = 0;
-    for (;;) {
+    bool textLeft = true;
+    const auto scanNext = [&] {
         const auto [end, hash] = ScanEntry(boxText, begin);
-        const std::string_view entry = boxText.substr(begin, end - begin);
-        std::size_t slot = (hash >> (64 - bits)) & mask;
-        for (;;) {
+        const std::size_t slot = (hash >> (64 - bits)) & mask;
+        PrefetchSlot(&slots[slot]);
+        ahead[scanned++ % kAhead] = {boxText.substr(begin, end - begin), slot};
+        if (end == boxText.size()) {
+            textLeft = false;
+        } else {
+            begin =
+                end + (boxText[end] == '\r' && end + 1 < boxText.size() && boxText[end + 1] == '\n'
+                           ? 2
+                           : 1);
+        }
+    };
+    while (textLeft && scanned < kAhead) {
+        scanNext();
+    }
+    for (std::size_t next = 0; next < scanned; ++next) {
+        const auto [entry, firstSlot] = ahead[next % kAhead];
+        if (textLeft) {
+            scanNext();  // into the place just read
+        }
+        for (std::size_t slot = firstSlot;; slot = (slot + 1) & mask) {
             const Index index = slots[slot];
             if (index == kFree) {
                 slots[slot] = static_cast<Index>(inOrder.size());
@@ -133,15 +173,9 @@ DistinctEntries FindDistinctEntries(std::string_view boxText, std::size_t entryC
                 distinct.lastRepeated = distinct.lastRepeated || index == inOrder.size() - 1;
                 break;
             }
-            slot = (slot + 1) & mask;
         }
-        if (end == boxText.size()) {
-            return distinct;
-        }
-        begin =
-            end +
-            (boxText[end] == '\r' && end + 1 < boxText.size() && boxText[end + 1] == '\n' ? 2 : 1);
     }
+    return distinct;
 }
 
 bool IsBlank(std::string_view entry) {
