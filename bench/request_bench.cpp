@@ -11,8 +11,9 @@
 namespace qevxml::bench {
 namespace {
 
-void ParseIdentifierList_Distinct(benchmark::State& state) {
-    const std::string box = DistinctDunsBox(static_cast<std::size_t>(state.range(0)));
+// ParseIdentifierList on a DUNS box that makeBox fills with state.range(0) entries.
+void ParseDunsBox(benchmark::State& state, std::string (*makeBox)(std::size_t)) {
+    const std::string box = makeBox(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         std::string report;
         auto items = ParseIdentifierList(IdentifierKind::DUNS, box, report);
@@ -20,6 +21,10 @@ void ParseIdentifierList_Distinct(benchmark::State& state) {
         benchmark::DoNotOptimize(report);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ParseIdentifierList_Distinct(benchmark::State& state) {
+    ParseDunsBox(state, DistinctDunsBox);
 }
 BENCHMARK(ParseIdentifierList_Distinct)
     ->Arg(10)
@@ -29,14 +34,7 @@ BENCHMARK(ParseIdentifierList_Distinct)
     ->Unit(benchmark::kMicrosecond);
 
 void ParseIdentifierList_OneEntryRepeated(benchmark::State& state) {
-    const std::string box = RepeatedDunsBox(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        std::string report;
-        auto items = ParseIdentifierList(IdentifierKind::DUNS, box, report);
-        benchmark::DoNotOptimize(items);
-        benchmark::DoNotOptimize(report);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    ParseDunsBox(state, RepeatedDunsBox);
 }
 BENCHMARK(ParseIdentifierList_OneEntryRepeated)
     ->Arg(10'000)
