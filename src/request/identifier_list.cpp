@@ -178,6 +178,20 @@ DistinctEntries FindDistinctEntries(std::string_view boxText, std::size_t entryC
     return distinct;
 }
 
+bool LengthIsValid(IdentifierKind kind, std::size_t length) {
+    switch (kind) {
+        case IdentifierKind::DUNS:
+            return length == 9 || length == 13;
+        case IdentifierKind::CAGE:
+            return length == 5;
+        case IdentifierKind::SSN:
+            return length == 9;
+        case IdentifierKind::TIN:
+            return length <= 30;
+    }
+    return false;
+}
+
 bool IsBlank(std::string_view entry) {
     return entry.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -200,28 +214,6 @@ std::string_view IdentifierLengthMessage(IdentifierKind kind) {
                    "characters). Please correct and try again.";
     }
     return {};
-}
-
-namespace {
-
-bool LengthIsValid(IdentifierKind kind, std::size_t length) {
-    switch (kind) {
-        case IdentifierKind::DUNS:
-            return length == 9 || length == 13;
-        case IdentifierKind::CAGE:
-            return length == 5;
-        case IdentifierKind::SSN:
-            return length == 9;
-        case IdentifierKind::TIN:
-            return length <= 30;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool IdentifierLengthIsValid(IdentifierKind kind, std::string_view item) {
-    return LengthIsValid(kind, CountCharacters(item));
 }
 
 IdentifierViews ParseIdentifierViews(IdentifierKind kind, std::string_view boxText,

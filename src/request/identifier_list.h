@@ -21,7 +21,6 @@ using IdentifierItemViews = std::array<IdentifierViews, kIdentifierKinds.size()>
 // The message appended to a report for each item of the kind whose length breaks its rule
 // (DUNS: 9 or 13 characters; CAGE: 5; SSN: 9; TIN: at most 30).
 std::string_view IdentifierLengthMessage(IdentifierKind kind);
-bool IdentifierLengthIsValid(IdentifierKind kind, std::string_view item);
 
 // Splits a box text into items and appends one line to `report` per item of a wrong length.
 //
