@@ -90,7 +90,7 @@ TEST_F(FormMessageBoxTest, TheUrlMessageAppearsInTheModalBox) {
         QTest::keyClick(box, Qt::Key_Return);
     });
     Click("Command2");
-    EXPECT_EQ(shown.toStdString(), UrlMessage());
+    EXPECT_EQ(shown.toStdString(), kUrlMessage);
     EXPECT_EQ(over, window_.get());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
