@@ -79,8 +79,9 @@ int WriteOwnerOnly(int fd, std::string_view bytes) {
     return WriteAllAndSync(fd, bytes);
 }
 
+// How one way of writing a new file ended; error says why when it was not written.
 struct Attempt {
-    bool created = false;  // false: the folder took no new file, and error says why
+    enum Outcome { Written, Failed, FolderRefused, Unsupported } outcome;
     int error = 0;
 };
 
@@ -91,43 +92,43 @@ std::string TemporaryName(std::string_view fileName) {
 
 // Gives the complete file a temporary name and renames it over the entry; renameat replaces
 // whatever the entry is (a link itself, not its target) and never leaves the name empty.
-int RenameOver(int folder, const std::string& temporaryName, std::string_view fileName) {
+Attempt Renamed(int folder, const std::string& temporaryName, std::string_view fileName) {
     if (renameat(folder, temporaryName.c_str(), folder, std::string(fileName).c_str()) != 0) {
         const int error = errno;
         unlinkat(folder, temporaryName.c_str(), 0);
-        return error;
+        return {Attempt::Failed, error};
     }
     // The new name is durable once the folder is; a folder opened only to pass through cannot
     // be synced, and the rename stands all the same.
     fsync(folder);
-    return 0;
+    return {Attempt::Written};
 }
 
 #ifdef O_TMPFILE
 // A nameless file, so that nothing of a write cut short stays behind. Not every file system
-// has them; then created is true with an error of -1, and a named file is tried.
+// has them, and naming one needs /proc; without either a named file is tried.
 Attempt WriteNamelessThenRename(int folder, std::string_view fileName, std::string_view bytes) {
     const Descriptor file(openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!file.valid()) {
         if (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL) {
-            return {true, -1};
+            return {Attempt::Unsupported};
         }
-        return {false, errno};
+        return {Attempt::FolderRefused, errno};
     }
     if (const int error = WriteOwnerOnly(file.get(), bytes)) {
-        return {true, error};
+        return {Attempt::Failed, error};
     }
     const std::string link = "/proc/self/fd/" + std::to_string(file.get());
     for (int tries = 0; tries < 100; ++tries) {
         const std::string temporaryName = TemporaryName(fileName);
         if (linkat(AT_FDCWD, link.c_str(), folder, temporaryName.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return {true, RenameOver(folder, temporaryName, fileName)};
+            return Renamed(folder, temporaryName, fileName);
         }
         if (errno != EEXIST) {
-            return {true, -1};  // no /proc: a named file still works
+            return {Attempt::Unsupported};
         }
     }
-    return {true, EEXIST};
+    return {Attempt::Failed, EEXIST};
 }
 #endif
 
@@ -141,15 +142,15 @@ Attempt WriteNamedThenRename(int folder, std::string_view fileName, std::string_
             if (errno == EEXIST) {
                 continue;
             }
-            return {false, errno};
+            return {Attempt::FolderRefused, errno};
         }
         if (const int error = WriteOwnerOnly(file.get(), bytes)) {
             unlinkat(folder, temporaryName.c_str(), 0);
-            return {true, error};
+            return {Attempt::Failed, error};
         }
-        return {true, RenameOver(folder, temporaryName, fileName)};
+        return Renamed(folder, temporaryName, fileName);
     }
-    return {false, EEXIST};
+    return {Attempt::FolderRefused, EEXIST};
 }
 
 bool IsOwnRegularFile(const struct stat& status) {
@@ -199,15 +200,18 @@ std::optional<std::string> ReplaceFile(const std::string& folder, std::string_vi
     if (!folderEntry.valid()) {
         return Reason(errno);
     }
-    Attempt attempt{true, -1};
+    Attempt attempt{Attempt::Unsupported};
 #ifdef O_TMPFILE
     attempt = WriteNamelessThenRename(folderEntry.get(), fileName, bytes);
 #endif
-    if (attempt.created && attempt.error == -1) {
+    if (attempt.outcome == Attempt::Unsupported) {
         attempt = WriteNamedThenRename(folderEntry.get(), fileName, bytes);
     }
-    if (attempt.created) {
-        return attempt.error == 0 ? std::nullopt : std::optional(Reason(attempt.error));
+    if (attempt.outcome == Attempt::Written) {
+        return std::nullopt;
+    }
+    if (attempt.outcome == Attempt::Failed) {
+        return Reason(attempt.error);
     }
     // The folder took no new file: the reason stays the folder's unless an old file of the
     // user's own could be rewritten in its place.
