@@ -7,6 +7,8 @@
 namespace qevxml {
 
 class CaptionFrame : public QGroupBox {
+    Q_OBJECT
+
   public:
     CaptionFrame(const QString& caption, QWidget* parent);
 

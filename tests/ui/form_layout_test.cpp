@@ -130,7 +130,27 @@ QString CaptionOf(const QWidget* widget) {
     return {};
 }
 
-using FormLayoutTest = FormTest;
+class FormLayoutTest : public FormTest {
+  protected:
+    // The window's frames, each found as a CaptionFrame: exactly the frames of the layout.
+    QList<CaptionFrame*> Frames() const {
+        const QList<CaptionFrame*> frames = form().findChildren<CaptionFrame*>();
+        QStringList found;
+        for (const CaptionFrame* frame : frames) {
+            found << frame->objectName();
+        }
+        QStringList expected;
+        for (const WrittenControl& control : kWrittenLayout) {
+            if (qstrncmp(control.name, "Frame", 5) == 0) {
+                expected << QString::fromLatin1(control.name);
+            }
+        }
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found, expected);
+        return frames;
+    }
+};
 
 TEST_F(FormLayoutTest, ControlTreeFollowsTheWrittenLayout) {
     EXPECT_EQ(form().windowTitle(), "QEVXMLRequest - Example XML Tool v2.07");
@@ -192,7 +212,7 @@ TEST_F(FormLayoutTest, NoCaptionIsClipped) {
         EXPECT_LE(metrics.height(), label->height());
         EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
     }
-    for (const CaptionFrame* frame : form().findChildren<CaptionFrame*>()) {
+    for (const CaptionFrame* frame : Frames()) {
         SCOPED_TRACE(frame->objectName().toStdString());
         EXPECT_LE(frame->CaptionExtent(), frame->width());
     }
@@ -239,7 +259,7 @@ TEST(FitLabelToCaption, GrowsAwayFromItsAnchoredEdge) {
 }
 
 TEST_F(FormLayoutTest, FontsAndGrey) {
-    for (const CaptionFrame* frame : form().findChildren<CaptionFrame*>()) {
+    for (const CaptionFrame* frame : Frames()) {
         EXPECT_TRUE(frame->font().bold()) << frame->objectName().toStdString();
     }
     for (const char* name : {"Label10", "Label1", "txtUserID", "chkBasicInfo", "Command1"}) {
