@@ -1,4 +1,4 @@
-// The control tree against the written layout, and what it looks like.
+// The control tree against the window's layout, and what it looks like.
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
@@ -24,11 +24,11 @@ int Px(int twips) {
     return static_cast<int>(std::lround(twips / 15.0));
 }
 
-// How a control may differ from its written box: captions that need more room grow, keeping
+// How a control may differ from its box in the layout: captions that need more room grow, keeping
 // the anchored edge.
 enum class Fit { Exact, GrowsRight, GrowsLeft, GrowsBothSides };
 
-struct WrittenControl {
+struct ExpectedControl {
     const char* name;
     const char* parent;  // "" for the window itself
     int x, y, width, height;
@@ -36,8 +36,8 @@ struct WrittenControl {
     Fit fit;
 };
 
-// Written out from the layout in twips, not read back from the code's tables.
-const WrittenControl kWrittenLayout[] = {
+// Copied out from the layout in twips, not read back from the code's tables.
+const ExpectedControl kExpectedLayout[] = {
     // Every frame.
     {"Frame12", "", 0, -120, 10335, 735, "", Fit::Exact},
     {"Frame4", "", 0, 600, 10335, 11535, "QEVXMLRequest", Fit::Exact},
@@ -140,7 +140,7 @@ class FormLayoutTest : public FormTest {
             found << frame->objectName();
         }
         QStringList expected;
-        for (const WrittenControl& control : kWrittenLayout) {
+        for (const ExpectedControl& control : kExpectedLayout) {
             if (qstrncmp(control.name, "Frame", 5) == 0) {
                 expected << QString::fromLatin1(control.name);
             }
@@ -152,24 +152,24 @@ class FormLayoutTest : public FormTest {
     }
 };
 
-TEST_F(FormLayoutTest, ControlTreeFollowsTheWrittenLayout) {
+TEST_F(FormLayoutTest, ControlTreeFollowsTheLayout) {
     EXPECT_EQ(form().windowTitle(), "QEVXMLRequest - Example XML Tool v2.07");
     EXPECT_EQ(window_->windowTitle(), form().windowTitle());
     EXPECT_EQ(form().size(), QSize(690, 815));
 
-    for (const WrittenControl& written : kWrittenLayout) {
-        SCOPED_TRACE(written.name);
-        const QWidget* widget = Find<QWidget>(written.name);
+    for (const ExpectedControl& expected : kExpectedLayout) {
+        SCOPED_TRACE(expected.name);
+        const QWidget* widget = Find<QWidget>(expected.name);
         ASSERT_NE(widget, nullptr);
-        const QString parent = written.parent[0] == '\0' ? "RequestCreationForm" : written.parent;
+        const QString parent = expected.parent[0] == '\0' ? "RequestCreationForm" : expected.parent;
         EXPECT_EQ(widget->parentWidget()->objectName(), parent);
-        EXPECT_EQ(CaptionOf(widget), QString::fromLatin1(written.caption));
+        EXPECT_EQ(CaptionOf(widget), QString::fromLatin1(expected.caption));
 
-        const QRect box(Px(written.x), Px(written.y), Px(written.width), Px(written.height));
+        const QRect box(Px(expected.x), Px(expected.y), Px(expected.width), Px(expected.height));
         const QRect geometry = widget->geometry();
         EXPECT_EQ(geometry.top(), box.top());
         EXPECT_GE(geometry.height(), box.height());
-        switch (written.fit) {
+        switch (expected.fit) {
             case Fit::Exact:
                 EXPECT_EQ(geometry, box);
                 break;
