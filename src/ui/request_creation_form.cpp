@@ -75,10 +75,6 @@ constexpr std::array<IdentifierBoxPlacement, kIdentifierKinds.size()> kIdentifie
 constexpr std::array<std::string_view, 2> kTabOrderTail = {"chkDNBMonitoring",
                                                            "chkSBACertification"};
 
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 Qt::Alignment AlignmentOf(Anchor anchor) {
     switch (anchor) {
         case Anchor::Left:
@@ -93,14 +89,14 @@ Qt::Alignment AlignmentOf(Anchor anchor) {
 
 template <typename Widget>
 Widget* Place(Widget* widget, std::string_view name, const QRect& geometry) {
-    widget->setObjectName(Text(name));
+    widget->setObjectName(FromUtf8(name));
     widget->setGeometry(geometry);
     return widget;
 }
 
 CaptionFrame* AddFrame(QWidget* parent, std::string_view name, std::string_view caption,
                        const QRect& geometry) {
-    auto* frame = Place(new CaptionFrame(Text(caption), parent), name, geometry);
+    auto* frame = Place(new CaptionFrame(FromUtf8(caption), parent), name, geometry);
     frame->setFont(FrameCaptionFont());
     return frame;
 }
@@ -110,7 +106,7 @@ QLabel* AddLabel(QWidget* parent, std::string_view name, std::string_view captio
     auto* label = Place(new QLabel(parent), name, ToPixels(rect));
     label->setFont(FormFont());
     label->setTextFormat(Qt::PlainText);
-    label->setText(Text(caption));
+    label->setText(FromUtf8(caption));
     label->setAlignment(AlignmentOf(anchor) | vertical);
     FitLabelToCaption(*label, anchor);
     return label;
@@ -120,17 +116,18 @@ QLineEdit* AddLineEdit(QWidget* parent, std::string_view name, const TwipRect& r
                        std::string_view accessibleName) {
     auto* box = Place(new QLineEdit(parent), name, ToPixels(rect));
     box->setFont(FormFont());
-    box->setAccessibleName(Text(accessibleName));
+    box->setAccessibleName(FromUtf8(accessibleName));
     box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }
 
-// No scroll bars; Enter starts a new line and Tab moves the focus on.
+// Its size is fixed, so it never shows scroll bars; Tab leaves it like any other box, and
+// Enter is left for line breaks.
 QPlainTextEdit* AddMultiLineBox(QWidget* parent, std::string_view name, const TwipRect& rect,
                                 std::string_view accessibleName) {
     auto* box = Place(new QPlainTextEdit(parent), name, ToPixels(rect));
     box->setFont(FormFont());
-    box->setAccessibleName(Text(accessibleName));
+    box->setAccessibleName(FromUtf8(accessibleName));
     box->setTabChangesFocus(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -139,7 +136,7 @@ QPlainTextEdit* AddMultiLineBox(QWidget* parent, std::string_view name, const Tw
 
 QPushButton* AddCommand(QWidget* parent, std::string_view name, std::string_view caption,
                         const TwipRect& rect) {
-    auto* button = Place(new QPushButton(Text(caption), parent), name, ToPixels(rect));
+    auto* button = Place(new QPushButton(FromUtf8(caption), parent), name, ToPixels(rect));
     button->setFont(FormFont());
     button->setAutoDefault(false);
     return button;
@@ -147,7 +144,7 @@ QPushButton* AddCommand(QWidget* parent, std::string_view name, std::string_view
 
 QRadioButton* AddOption(QWidget* parent, std::string_view name, std::string_view caption,
                         const TwipRect& rect) {
-    auto* option = Place(new QRadioButton(Text(caption), parent), name, ToPixels(rect));
+    auto* option = Place(new QRadioButton(FromUtf8(caption), parent), name, ToPixels(rect));
     option->setFont(FormFont());
     PaintTopBarGrey(*option);
     FitButtonToCaption(*option);
@@ -218,10 +215,11 @@ void RequestCreationForm::BuildTopBar() {
     auto* frame12 = AddFrame(this, "Frame12", "", ToPixels({0, -120, 10335, 735}));
     PaintTopBarGrey(*frame12);
 
-    command3_ = AddCommand(frame12, "Command3", "Clear Values", {120, 120, 1095, 240});
-    command4_ = AddCommand(frame12, "Command4", "Exit", {120, 420, 1095, 240});
-    command1_ = AddCommand(frame12, "Command1", "Display QEVXMLRequest", {1320, 160, 2175, 240});
-    command2_ = AddCommand(frame12, "Command2", "HTTPS POST to QEVXML", {1320, 440, 2175, 240});
+    clearValuesButton_ = AddCommand(frame12, "Command3", "Clear Values", {120, 120, 1095, 240});
+    exitButton_ = AddCommand(frame12, "Command4", "Exit", {120, 420, 1095, 240});
+    displayButton_ =
+        AddCommand(frame12, "Command1", "Display QEVXMLRequest", {1320, 160, 2175, 240});
+    postButton_ = AddCommand(frame12, "Command2", "HTTPS POST to QEVXML", {1320, 440, 2175, 240});
     rdoNotepad_ = AddOption(frame12, "rdoNotepad", "Output to Notepad", {3600, 160, 1695, 255});
     rdoIE_ = AddOption(frame12, "rdoIE", "Output to IE", {3600, 420, 1215, 255});
     rdoIE_->setChecked(true);
@@ -237,10 +235,11 @@ void RequestCreationForm::BuildTopBar() {
     txtURL_->document()->setDocumentMargin(2);
     txtURL_->setPlainText(QString::fromLatin1(kStartUrl) + u'\n');
 
-    connect(command1_, &QPushButton::clicked, this, &RequestCreationForm::DisplayClicked);
-    connect(command2_, &QPushButton::clicked, this, &RequestCreationForm::PostClicked);
-    connect(command3_, &QPushButton::clicked, this, &RequestCreationForm::ClearValuesClicked);
-    connect(command4_, &QPushButton::clicked, this, &RequestCreationForm::ExitClicked);
+    connect(displayButton_, &QPushButton::clicked, this, &RequestCreationForm::DisplayClicked);
+    connect(postButton_, &QPushButton::clicked, this, &RequestCreationForm::PostClicked);
+    connect(clearValuesButton_, &QPushButton::clicked, this,
+            &RequestCreationForm::ClearValuesClicked);
+    connect(exitButton_, &QPushButton::clicked, this, &RequestCreationForm::ExitClicked);
     connect(rdoIE_, &QRadioButton::clicked, this, [this] { rdoNotepad_->setChecked(false); });
     connect(rdoNotepad_, &QRadioButton::clicked, this, [this] { rdoIE_->setChecked(false); });
 }
@@ -294,7 +293,8 @@ void RequestCreationForm::BuildRecords(QWidget* frame4) {
 }
 
 void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
-    frame5_ = AddFrame(frame4, "Frame5", "RequestedData", ToPixels({4800, 240, 5295, 11055}));
+    requestedDataFrame_ =
+        AddFrame(frame4, "Frame5", "RequestedData", ToPixels({4800, 240, 5295, 11055}));
 
     for (const GroupFramePlacement& placement : kGroupFramePlacements) {
         const auto caption = std::find_if(
@@ -302,10 +302,10 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
             [&](const RequestedDataGroupInfo& info) { return info.group == placement.group; });
         QRect geometry = ToPixels(placement.rect);
         if (placement.windowChild) {
-            geometry.moveTopLeft(frame5_->mapTo(this, geometry.topLeft()));
+            geometry.moveTopLeft(requestedDataFrame_->mapTo(this, geometry.topLeft()));
         }
         CaptionFrame* frame =
-            AddFrame(placement.windowChild ? static_cast<QWidget*>(this) : frame5_,
+            AddFrame(placement.windowChild ? static_cast<QWidget*>(this) : requestedDataFrame_,
                      placement.frameName, caption->element, geometry);
         if (placement.windowChild) {
             frame->raise();
@@ -328,7 +328,7 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
                               item.box, boxGeometry);
             box->setFont(FormFont());
             // The box shows no text: its label beside it is its name.
-            box->setAccessibleName(Text(item.labelCaption));
+            box->setAccessibleName(FromUtf8(item.labelCaption));
             if (windowLevel) {
                 box->raise();
             }
@@ -339,7 +339,7 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
 
 void RequestCreationForm::LoadStatusList() {
     for (std::string_view entry : RegistrationStatusValues) {
-        cboCurrentRegStatus_->addItem(Text(entry));
+        cboCurrentRegStatus_->addItem(FromUtf8(entry));
     }
     cboCurrentRegStatus_->setCurrentIndex(-1);
 }
@@ -349,14 +349,14 @@ void RequestCreationForm::SetTabOrder() {
                                    txtStartDateTime_, txtEndDateTime_, cboCurrentRegStatus_};
     order.insert(order.end(), identifierBoxes_.begin(), identifierBoxes_.end());
     for (QCheckBox* box : requestedDataBoxes_) {
-        if (frame5_->isAncestorOf(box)) {
+        if (requestedDataFrame_->isAncestorOf(box)) {
             order.push_back(box);
         }
     }
-    order.insert(order.end(),
-                 {command3_, command4_, command1_, command2_, rdoNotepad_, rdoIE_, txtURL_});
+    order.insert(order.end(), {clearValuesButton_, exitButton_, displayButton_, postButton_,
+                               rdoNotepad_, rdoIE_, txtURL_});
     for (std::string_view name : kTabOrderTail) {
-        order.push_back(findChild<QCheckBox*>(Text(name)));
+        order.push_back(findChild<QCheckBox*>(FromUtf8(name)));
     }
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);

@@ -1,4 +1,4 @@
-// The control tree against the written layout, and what it looks like.
+// The control tree against the window's layout, and what it looks like.
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
@@ -24,11 +24,11 @@ int Px(int twips) {
     return static_cast<int>(std::lround(twips / 15.0));
 }
 
-// How a control may differ from its written box: captions that need more room grow, keeping
+// How a control may differ from its box in the layout: captions that need more room grow, keeping
 // the anchored edge.
 enum class Fit { Exact, GrowsRight, GrowsLeft, GrowsBothSides };
 
-struct WrittenControl {
+struct ExpectedControl {
     const char* name;
     const char* parent;  // "" for the window itself
     int x, y, width, height;
@@ -36,8 +36,8 @@ struct WrittenControl {
     Fit fit;
 };
 
-// Written out from the layout in twips, not read back from the code's tables.
-const WrittenControl kWrittenLayout[] = {
+// Copied out from the layout in twips, not read back from the code's tables.
+const ExpectedControl kExpectedLayout[] = {
     // Every frame.
     {"Frame12", "", 0, -120, 10335, 735, "", Fit::Exact},
     {"Frame4", "", 0, 600, 10335, 11535, "QEVXMLRequest", Fit::Exact},
@@ -130,26 +130,46 @@ QString CaptionOf(const QWidget* widget) {
     return {};
 }
 
-using FormLayoutTest = FormTest;
+class FormLayoutTest : public FormTest {
+  protected:
+    // The window's frames, each found as a CaptionFrame: exactly the frames of the layout.
+    QList<CaptionFrame*> Frames() const {
+        const QList<CaptionFrame*> frames = form().findChildren<CaptionFrame*>();
+        QStringList found;
+        for (const CaptionFrame* frame : frames) {
+            found << frame->objectName();
+        }
+        QStringList expected;
+        for (const ExpectedControl& control : kExpectedLayout) {
+            if (qstrncmp(control.name, "Frame", 5) == 0) {
+                expected << QString::fromLatin1(control.name);
+            }
+        }
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found, expected);
+        return frames;
+    }
+};
 
-TEST_F(FormLayoutTest, ControlTreeFollowsTheWrittenLayout) {
+TEST_F(FormLayoutTest, ControlTreeFollowsTheLayout) {
     EXPECT_EQ(form().windowTitle(), "QEVXMLRequest - Example XML Tool v2.07");
     EXPECT_EQ(window_->windowTitle(), form().windowTitle());
     EXPECT_EQ(form().size(), QSize(690, 815));
 
-    for (const WrittenControl& written : kWrittenLayout) {
-        SCOPED_TRACE(written.name);
-        const QWidget* widget = Find<QWidget>(written.name);
+    for (const ExpectedControl& expected : kExpectedLayout) {
+        SCOPED_TRACE(expected.name);
+        const QWidget* widget = Find<QWidget>(expected.name);
         ASSERT_NE(widget, nullptr);
-        const QString parent = written.parent[0] == '\0' ? "RequestCreationForm" : written.parent;
+        const QString parent = expected.parent[0] == '\0' ? "RequestCreationForm" : expected.parent;
         EXPECT_EQ(widget->parentWidget()->objectName(), parent);
-        EXPECT_EQ(CaptionOf(widget), QString::fromLatin1(written.caption));
+        EXPECT_EQ(CaptionOf(widget), QString::fromLatin1(expected.caption));
 
-        const QRect box(Px(written.x), Px(written.y), Px(written.width), Px(written.height));
+        const QRect box(Px(expected.x), Px(expected.y), Px(expected.width), Px(expected.height));
         const QRect geometry = widget->geometry();
         EXPECT_EQ(geometry.top(), box.top());
         EXPECT_GE(geometry.height(), box.height());
-        switch (written.fit) {
+        switch (expected.fit) {
             case Fit::Exact:
                 EXPECT_EQ(geometry, box);
                 break;
@@ -192,7 +212,7 @@ TEST_F(FormLayoutTest, NoCaptionIsClipped) {
         EXPECT_LE(metrics.height(), label->height());
         EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
     }
-    for (const CaptionFrame* frame : form().findChildren<CaptionFrame*>()) {
+    for (const CaptionFrame* frame : Frames()) {
         SCOPED_TRACE(frame->objectName().toStdString());
         EXPECT_LE(frame->CaptionExtent(), frame->width());
     }
@@ -239,7 +259,7 @@ TEST(FitLabelToCaption, GrowsAwayFromItsAnchoredEdge) {
 }
 
 TEST_F(FormLayoutTest, FontsAndGrey) {
-    for (const CaptionFrame* frame : form().findChildren<CaptionFrame*>()) {
+    for (const CaptionFrame* frame : Frames()) {
         EXPECT_TRUE(frame->font().bold()) << frame->objectName().toStdString();
     }
     for (const char* name : {"Label10", "Label1", "txtUserID", "chkBasicInfo", "Command1"}) {
