@@ -18,6 +18,7 @@
 #include "caption_frame.h"
 #include "form_layout.h"
 #include "message_box.h"
+#include "multi_line_box.h"
 #include "output/display.h"
 #include "output/platform.h"
 #include "output/post_page.h"
@@ -128,7 +129,7 @@ QLineEdit* AddLineEdit(QWidget* parent, std::string_view name, const TwipRect& r
 // No scroll bars; Enter starts a new line and Tab moves the focus on.
 QPlainTextEdit* AddMultiLineBox(QWidget* parent, std::string_view name, const TwipRect& rect,
                                 std::string_view accessibleName) {
-    auto* box = Place(new QPlainTextEdit(parent), name, ToPixels(rect));
+    auto* box = Place(new MultiLineBox(parent), name, ToPixels(rect));
     box->setFont(FormFont());
     box->setAccessibleName(Text(accessibleName));
     box->setTabChangesFocus(true);
@@ -374,8 +375,7 @@ RequestFormValues RequestCreationForm::ReadFormValues() const {
         values.varCurrentRegStatus = ToUtf8Exactly(cboCurrentRegStatus_->currentText());
     }
     for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
-        values.*kIdentifierKindInfo[i].field =
-            ToUtf8Exactly(ReadMultiLineText(*identifierBoxes_[i]));
+        values.*kIdentifierKindInfo[i].field = ReadMultiLineText(*identifierBoxes_[i]);
     }
     for (std::size_t i = 0; i < kRequestedDataCount; ++i) {
         values.varRequestedData[i] = CheckValueOf(requestedDataBoxes_[i]->checkState());
@@ -384,7 +384,7 @@ RequestFormValues RequestCreationForm::ReadFormValues() const {
 }
 
 std::string RequestCreationForm::UrlText() const {
-    return ToUtf8Exactly(ReadMultiLineText(*txtURL_));
+    return ReadMultiLineText(*txtURL_);
 }
 
 OutputViewer RequestCreationForm::SelectedViewer() const {
