@@ -1,6 +1,6 @@
 // What the output flows receive from their caller: the program's and the data folder, the
-// message box and the means to find and start a viewer. The window passes the real ones; tests
-// pass temporary folders and recorders.
+// message box and report and the means to find and start a viewer. The window passes the real ones;
+// tests pass temporary folders and recorders.
 #pragma once
 
 #include <functional>
@@ -33,6 +33,9 @@ struct OutputEnvironment {
     ProcessStarter startProcess;
     ProgramFinder findProgram;
     std::string dataFolder = {};  // the user's, where the program's takes no file
+    // Shows the builder's report with the origins of its lines; where unset, the report goes to
+    // showMessageBox.
+    ReportCallable showReport = {};
 };
 
 }  // namespace qevxml

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "output/post_page.h"
 #include "output/sample_file.h"
 #include "output_test_support.h"
 #include "request/request_builder.h"
@@ -88,6 +90,42 @@ TEST(DisplayRequest, NoViewerFoundLeavesTheWrittenFile) {
     EXPECT_EQ(recorder.messages,
               std::vector<std::string>{"No program was found to show " + path + "."});
     EXPECT_EQ(ReadBytes(path), std::string(kOneDunsRequest) + "\r\n");
+}
+
+TEST(OutputFlows, AReportGoesWithItsOriginsToTheReportCallableWhereSet) {
+    RequestFormValues values = OneDunsRequestValues();
+    values.varProductRequest = "MASTERXML ";
+    values.varPassword.clear();
+    const RequestBuild build = BuildRequest(values);
+    ASSERT_EQ(build.origins.size(), 2u);
+    const std::pair<const char*, std::function<void(const OutputEnvironment&)>> flows[] = {
+        {"Display",
+         [&](const OutputEnvironment& e) { DisplayRequest(e, values, OutputViewer::IE); }},
+        {"HTTPS POST",
+         [&](const OutputEnvironment& e) {
+             PostRequest(e, values, "https://qevxml.example.com/QEVXML", OutputViewer::IE);
+         }},
+    };
+    for (const auto& [name, flow] : flows) {
+        SCOPED_TRACE(name);
+        RecordingEnvironment recorder;
+        std::vector<std::pair<std::string, std::vector<ReportOrigin>>> reports;
+        OutputEnvironment environment = recorder.environment();
+        environment.showReport = [&](const std::string& report,
+                                     const std::vector<ReportOrigin>& origins) {
+            reports.emplace_back(report, origins);
+        };
+
+        flow(environment);
+
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].first, std::string(kWrongProductMessage) + "\r\n" +
+                                        std::string(kMissingCredentialsMessage) + "\r\n");
+        EXPECT_EQ(reports[0].second, build.origins);
+        EXPECT_TRUE(recorder.messages.empty());
+        EXPECT_TRUE(recorder.starts.empty());
+        EXPECT_TRUE(FolderEntries(recorder.folder()).empty());
+    }
 }
 
 }  // namespace
