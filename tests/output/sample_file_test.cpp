@@ -25,6 +25,7 @@ using testing::FolderEntries;
 using testing::GiveToChild;
 using testing::ReadBytes;
 using testing::RecordingEnvironment;
+using testing::RootHoldsASampleFile;
 using testing::RunUnprivileged;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
@@ -34,12 +35,6 @@ constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 // Of the entry itself, never of a link's target.
 fs::perms PermissionsOf(const std::string& path) {
     return fs::symlink_status(path).permissions() & fs::perms::mask;
-}
-
-// Where an unknown program folder once led.
-bool RootHoldsASampleFile() {
-    return fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.xml")) ||
-           fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.html"));
 }
 
 TEST(SampleFilePath, AppendsOneSeparatorToAKnownFolderAsItIs) {
