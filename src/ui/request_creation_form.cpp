@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <algorithm>
 #include <limits>
 #include <string_view>
@@ -18,10 +19,12 @@
 #include "caption_frame.h"
 #include "form_layout.h"
 #include "message_box.h"
+#include "multi_line_box.h"
 #include "output/display.h"
 #include "output/platform.h"
 #include "output/post_page.h"
 #include "text_edge.h"
+#include "window_controls.h"
 
 namespace qevxml {
 
@@ -102,12 +105,12 @@ CaptionFrame* AddFrame(QWidget* parent, std::string_view name, std::string_view 
 }
 
 QLabel* AddLabel(QWidget* parent, std::string_view name, std::string_view caption,
-                 const TwipRect& rect, Anchor anchor, Qt::Alignment vertical = Qt::AlignTop) {
+                 const TwipRect& rect, Anchor anchor) {
     auto* label = Place(new QLabel(parent), name, ToPixels(rect));
     label->setFont(FormFont());
     label->setTextFormat(Qt::PlainText);
     label->setText(FromUtf8(caption));
-    label->setAlignment(AlignmentOf(anchor) | vertical);
+    label->setAlignment(AlignmentOf(anchor) | Qt::AlignTop);
     FitLabelToCaption(*label, anchor);
     return label;
 }
@@ -125,7 +128,7 @@ QLineEdit* AddLineEdit(QWidget* parent, std::string_view name, const TwipRect& r
 // Enter is left for line breaks.
 QPlainTextEdit* AddMultiLineBox(QWidget* parent, std::string_view name, const TwipRect& rect,
                                 std::string_view accessibleName) {
-    auto* box = Place(new QPlainTextEdit(parent), name, ToPixels(rect));
+    auto* box = Place(new MultiLineBox(parent), name, ToPixels(rect));
     box->setFont(FormFont());
     box->setAccessibleName(FromUtf8(accessibleName));
     box->setTabChangesFocus(true);
@@ -136,19 +139,28 @@ QPlainTextEdit* AddMultiLineBox(QWidget* parent, std::string_view name, const Tw
 
 QPushButton* AddCommand(QWidget* parent, std::string_view name, std::string_view caption,
                         const TwipRect& rect) {
-    auto* button = Place(new QPushButton(FromUtf8(caption), parent), name, ToPixels(rect));
+    auto* button = Place(new CommandButton(FromUtf8(caption), parent), name, ToPixels(rect));
     button->setFont(FormFont());
-    button->setAutoDefault(false);
     return button;
 }
 
 QRadioButton* AddOption(QWidget* parent, std::string_view name, std::string_view caption,
                         const TwipRect& rect) {
-    auto* option = Place(new QRadioButton(FromUtf8(caption), parent), name, ToPixels(rect));
+    auto* option = Place(new OptionButton(FromUtf8(caption), parent), name, ToPixels(rect));
     option->setFont(FormFont());
-    PaintTopBarGrey(*option);
+    PaintOptionOnTopBar(*option);
     FitButtonToCaption(*option);
     return option;
+}
+
+// A check box's caption: the box's name on screen, and where its focus shows.
+BoxCaption* AddBoxCaption(QWidget* parent, std::string_view name, std::string_view caption,
+                          const TwipRect& rect) {
+    auto* label = Place(new BoxCaption(FromUtf8(caption), parent), name, ToPixels(rect));
+    label->setFont(FormFont());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FitLabelToCaption(*label, Anchor::Left);
+    return label;
 }
 
 CheckValue CheckValueOf(Qt::CheckState state) {
@@ -207,6 +219,9 @@ RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
     LoadStatusList();
     SetTabOrder();
     txtUserID_->setFocus();
+
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &RequestCreationForm::ExitClicked);
 }
 
 void RequestCreationForm::BuildTopBar() {
@@ -226,14 +241,18 @@ void RequestCreationForm::BuildTopBar() {
     MakeOptionGroupOneStop(rdoNotepad_, rdoIE_);
 
     constexpr std::string_view kUrlCaption = "QEVXML URL:";
-    PaintTopBarGrey(
-        *AddLabel(frame12, "Label42", kUrlCaption, {5400, 300, 1095, 255}, Anchor::Left));
+    QLabel* urlLabel =
+        AddLabel(frame12, "Label42", kUrlCaption, {5400, 300, 1095, 255}, Anchor::Left);
+    PaintTopBarGrey(*urlLabel);
     txtURL_ = AddMultiLineBox(frame12, "txtURL", {6480, 240, 3735, 315}, kUrlCaption);
     txtURL_->setFont(UrlFont());
     // One line shows: let it follow the caret rather than wrap the address out of sight.
     txtURL_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtURL_->document()->setDocumentMargin(2);
+    // Three pixels put its text on the line of the caption beside it.
+    txtURL_->document()->setDocumentMargin(3);
     txtURL_->setPlainText(QString::fromLatin1(kStartUrl) + u'\n');
+    KeepLabelLeftOf(*urlLabel, txtURL_->x());
+    AlignCaptionBaseline(*urlLabel, TextBaseline(*txtURL_));
 
     connect(displayButton_, &QPushButton::clicked, this, &RequestCreationForm::DisplayClicked);
     connect(postButton_, &QPushButton::clicked, this, &RequestCreationForm::PostClicked);
@@ -249,8 +268,9 @@ void RequestCreationForm::BuildIdentification(QWidget* frame4) {
     std::array<QLineEdit*, kIdentificationRows.size()> boxes{};
     for (std::size_t i = 0; i < kIdentificationRows.size(); ++i) {
         const FieldRow& row = kIdentificationRows[i];
-        AddLabel(frame1, row.labelName, row.caption, row.label, Anchor::Right);
+        QLabel* label = AddLabel(frame1, row.labelName, row.caption, row.label, Anchor::Right);
         boxes[i] = AddLineEdit(frame1, row.boxName, row.box, row.caption);
+        AlignCaptionBaseline(*label, TextBaseline(*boxes[i]));
     }
     txtUserID_ = boxes[0];
     txtPassword_ = boxes[1];
@@ -270,8 +290,9 @@ void RequestCreationForm::BuildRecords(QWidget* frame4) {
     std::array<QLineEdit*, kDateTimeRows.size()> boxes{};
     for (std::size_t i = 0; i < kDateTimeRows.size(); ++i) {
         const FieldRow& row = kDateTimeRows[i];
-        AddLabel(frame2, row.labelName, row.caption, row.label, Anchor::Right);
+        QLabel* label = AddLabel(frame2, row.labelName, row.caption, row.label, Anchor::Right);
         boxes[i] = AddLineEdit(frame2, row.boxName, row.box, row.caption);
+        AlignCaptionBaseline(*label, TextBaseline(*boxes[i]));
         boxes[i]->setToolTip(QString::fromLatin1(kDateTimeTooltip));
     }
     txtStartDateTime_ = boxes[0];
@@ -314,9 +335,8 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
         int indexInGroup = 0;
         for (const RequestedDataItem& item : ItemsOfGroup(placement.group)) {
             const BoxPlacement place = PlaceRequestedDataBox(placement, indexInGroup++);
-            AddLabel(frame, item.labelName, item.labelCaption,
-                     {place.labelX, place.labelY, 0, kBoxLabelHeight}, Anchor::Left,
-                     Qt::AlignVCenter);
+            BoxCaption* caption = AddBoxCaption(frame, item.labelName, item.labelCaption,
+                                                {place.labelX, place.labelY, 0, kBoxLabelHeight});
 
             const bool windowLevel = std::find(kWindowLevelBoxes.begin(), kWindowLevelBoxes.end(),
                                                item.box) != kWindowLevelBoxes.end();
@@ -329,6 +349,7 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
             box->setFont(FormFont());
             // The box shows no text: its label beside it is its name.
             box->setAccessibleName(FromUtf8(item.labelCaption));
+            caption->SetBox(box);
             if (windowLevel) {
                 box->raise();
             }
@@ -374,8 +395,7 @@ RequestFormValues RequestCreationForm::ReadFormValues() const {
         values.varCurrentRegStatus = ToUtf8Exactly(cboCurrentRegStatus_->currentText());
     }
     for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
-        values.*kIdentifierKindInfo[i].field =
-            ToUtf8Exactly(ReadMultiLineText(*identifierBoxes_[i]));
+        values.*kIdentifierKindInfo[i].field = ReadMultiLineText(*identifierBoxes_[i]);
     }
     for (std::size_t i = 0; i < kRequestedDataCount; ++i) {
         values.varRequestedData[i] = CheckValueOf(requestedDataBoxes_[i]->checkState());
@@ -384,7 +404,7 @@ RequestFormValues RequestCreationForm::ReadFormValues() const {
 }
 
 std::string RequestCreationForm::UrlText() const {
-    return ToUtf8Exactly(ReadMultiLineText(*txtURL_));
+    return ReadMultiLineText(*txtURL_);
 }
 
 OutputViewer RequestCreationForm::SelectedViewer() const {

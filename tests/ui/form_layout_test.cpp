@@ -26,7 +26,7 @@ int Px(int twips) {
 
 // How a control may differ from its box in the layout: captions that need more room grow, keeping
 // the anchored edge.
-enum class Fit { Exact, GrowsRight, GrowsLeft, GrowsBothSides };
+enum class Fit { Exact, GrowsRight, GrowsLeft, GrowsBothSides, ShiftsLeft };
 
 struct ExpectedControl {
     const char* name;
@@ -61,7 +61,8 @@ const ExpectedControl kExpectedLayout[] = {
     {"Command2", "Frame12", 1320, 440, 2175, 240, "HTTPS POST to QEVXML", Fit::Exact},
     {"rdoNotepad", "Frame12", 3600, 160, 1695, 255, "Output to Notepad", Fit::GrowsRight},
     {"rdoIE", "Frame12", 3600, 420, 1215, 255, "Output to IE", Fit::GrowsRight},
-    {"Label42", "Frame12", 5400, 300, 1095, 255, "QEVXML URL:", Fit::GrowsRight},
+    // Wider than the room before the URL box: it moves left to keep clear of the box.
+    {"Label42", "Frame12", 5400, 300, 1095, 255, "QEVXML URL:", Fit::ShiftsLeft},
     {"txtURL", "Frame12", 6480, 240, 3735, 315, "", Fit::Exact},
     // The left column.
     {"Label1", "Frame1", 600, 240, 735, 255, "UserID:", Fit::GrowsLeft},
@@ -179,6 +180,10 @@ TEST_F(FormLayoutTest, ControlTreeFollowsTheLayout) {
                 break;
             case Fit::GrowsLeft:
                 EXPECT_EQ(geometry.right(), box.right());
+                EXPECT_GE(geometry.width(), box.width());
+                break;
+            case Fit::ShiftsLeft:
+                EXPECT_LE(geometry.left(), box.left());
                 EXPECT_GE(geometry.width(), box.width());
                 break;
             case Fit::GrowsBothSides:
