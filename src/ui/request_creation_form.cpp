@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "caption_frame.h"
+#include "default_password.h"
 #include "form_layout.h"
 #include "message_box.h"
 #include "multi_line_box.h"
@@ -190,10 +191,12 @@ void MakeOptionGroupOneStop(QRadioButton* first, QRadioButton* second) {
 }  // namespace
 
 OutputEnvironment RequestCreationForm::ProgramEnvironment() {
-    return {ToUtf8Exactly(QCoreApplication::applicationDirPath()),
-            {},
-            DetachedProcessStarter(),
-            PathProgramFinder()};
+    OutputEnvironment environment;
+    environment.applicationFolder = ProgramFolder();
+    environment.dataFolder = UserDataFolder(kSettingsOrganization, kSettingsApplication);
+    environment.startProcess = DetachedProcessStarter();
+    environment.findProgram = PathProgramFinder();
+    return environment;
 }
 
 RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
