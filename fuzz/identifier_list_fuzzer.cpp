@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -91,13 +92,15 @@ std::vector<PlacedEntry> PlacedEntries(std::string_view boxText) {
         const std::string_view line = boxText.substr(0, lineEnd);
         const bool several = line.find_first_of(",\r") != std::string_view::npos;
         std::size_t begin = 0;
+        std::size_t column = 1;
         for (std::size_t entry = 1;; ++entry) {
             const std::size_t end = std::min(line.find_first_of(",\r", begin), line.size());
-            placed.push_back({line.substr(begin, end - begin), lineNumber, several ? entry : 0,
-                              CodePoints(line.substr(0, begin)) + 1});
+            const std::string_view text = line.substr(begin, end - begin);
+            placed.push_back({text, lineNumber, several ? entry : 0, column});
             if (end == line.size()) {
                 break;
             }
+            column += CodePoints(text) + 1;
             begin = end + 1;
         }
         if (lineEnd == std::string_view::npos) {
@@ -111,7 +114,10 @@ std::vector<PlacedEntry> PlacedEntries(std::string_view boxText) {
 // Each origin places its item's first occurrence in the box.
 void CheckOrigins(IdentifierKind kind, std::string_view boxText, const IdentifierViews& items,
                   const std::vector<ReportOrigin>& origins) {
-    const std::vector<PlacedEntry> placed = PlacedEntries(boxText);
+    std::unordered_map<std::string_view, PlacedEntry> firstPlaced;
+    for (const PlacedEntry& entry : PlacedEntries(boxText)) {
+        firstPlaced.emplace(entry.text, entry);
+    }
     std::size_t next = 0;
     for (const std::string_view item : items) {
         if (LengthIsValid(kind, item)) {
@@ -119,9 +125,9 @@ void CheckOrigins(IdentifierKind kind, std::string_view boxText, const Identifie
         }
         FUZZ_CHECK(next < origins.size(), "an origin missing");
         const ReportOrigin& origin = origins[next++];
-        const auto first = std::find_if(placed.begin(), placed.end(),
-                                        [&](const PlacedEntry& e) { return e.text == item; });
-        FUZZ_CHECK(first != placed.end(), "a reported item that was not typed");
+        const auto found = firstPlaced.find(item);
+        FUZZ_CHECK(found != firstPlaced.end(), "a reported item that was not typed");
+        const PlacedEntry* first = &found->second;
         FUZZ_CHECK(origin.kind == ReportOrigin::Kind::IdentifierLength, "origin of another kind");
         FUZZ_CHECK(origin.subject == kIdentifierKindInfo[static_cast<std::size_t>(kind)].subject,
                    "origin names another box");
