@@ -96,7 +96,7 @@ missing_packages() {
         local runtime
         runtime=$(sanitizer_runtime)
         if [[ -z "$runtime" ]] || ! is_installed "$runtime"; then
-            echo "${runtime:-clang's sanitizer runtime}"
+            echo "${runtime:-clang-sanitizer-runtime}"
         fi
     fi
 }
@@ -140,7 +140,7 @@ say "updating the package lists"
 # Only now do the lists surely know which clang this release installs.
 packages=()
 for package in "${missing[@]}"; do
-    [[ "$package" == "clang's sanitizer runtime" ]] || packages+=("$package")
+    [[ "$package" == "clang-sanitizer-runtime" ]] || packages+=("$package")
 done
 if [[ "$purpose" == test ]]; then
     runtime=$(sanitizer_runtime)

@@ -97,8 +97,10 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(QEVXML_APP_ID));
     QApplication::setFont(qevxml::FormFont());
 
+    const qevxml::DefaultPasswordSetting defaultPassword = qevxml::ReadDefaultPasswordSetting();
     qevxml::RequestCreationWindow window(new qevxml::RequestCreationForm(
-        qevxml::ReadDefaultPassword(), qevxml::RequestCreationForm::ProgramEnvironment()));
+        defaultPassword.password, qevxml::RequestCreationForm::ProgramEnvironment()));
     window.ShowCentred();
+    qevxml::ReportDefaultPasswordProblem(&window, defaultPassword);
     return QApplication::exec();
 }

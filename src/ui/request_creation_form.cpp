@@ -19,6 +19,7 @@
 #include "caption_frame.h"
 #include "form_layout.h"
 #include "message_box.h"
+#include "multi_line_box.h"
 #include "origin_selection.h"
 #include "output/display.h"
 #include "output/platform.h"
@@ -129,7 +130,7 @@ QLineEdit* AddLineEdit(QWidget* parent, std::string_view name, const TwipRect& r
 // Enter is left for line breaks.
 QPlainTextEdit* AddMultiLineBox(QWidget* parent, std::string_view name, const TwipRect& rect,
                                 std::string_view accessibleName) {
-    auto* box = Place(new QPlainTextEdit(parent), name, ToPixels(rect));
+    auto* box = Place(new MultiLineBox(parent), name, ToPixels(rect));
     box->setFont(FormFont());
     box->setAccessibleName(FromUtf8(accessibleName));
     box->setTabChangesFocus(true);
@@ -396,8 +397,7 @@ RequestFormValues RequestCreationForm::ReadFormValues() const {
         values.varCurrentRegStatus = ToUtf8Exactly(cboCurrentRegStatus_->currentText());
     }
     for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
-        values.*kIdentifierKindInfo[i].field =
-            ToUtf8Exactly(ReadMultiLineText(*identifierBoxes_[i]));
+        values.*kIdentifierKindInfo[i].field = ReadMultiLineText(*identifierBoxes_[i]);
     }
     for (std::size_t i = 0; i < kRequestedDataCount; ++i) {
         values.varRequestedData[i] = CheckValueOf(requestedDataBoxes_[i]->checkState());
@@ -406,7 +406,7 @@ RequestFormValues RequestCreationForm::ReadFormValues() const {
 }
 
 std::string RequestCreationForm::UrlText() const {
-    return ToUtf8Exactly(ReadMultiLineText(*txtURL_));
+    return ReadMultiLineText(*txtURL_);
 }
 
 OutputViewer RequestCreationForm::SelectedViewer() const {

@@ -13,7 +13,8 @@ failed=0
 expect() {
     local status=$1 stdout=$2 stderr=$3
     shift 4
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" "$@" >"$out" 2>"$err"
+    # A UTF-8 locale, or Qt says that it picked one.
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 timeout 20 "$program" "$@" >"$out" 2>"$err"
     local got=$?
     local got_out got_err
     got_out=$(<"$out")

@@ -53,5 +53,13 @@ grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
     "$dest/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
 
 desktop-file-validate "$dest/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+status=0
+report=$(appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml" 2>&1) || status=$?
+echo "$report"
+# The program has no home page to name, which newer validators warn of; any other warning or
+# error fails.
+if grep -E '^ *[EW]: ' <<<"$report" | grep -qv url-homepage-missing ||
+    { ((status != 0)) && ! grep -q url-homepage-missing <<<"$report"; }; then
+    fail "appstreamcli validate"
+fi
 echo "installed and valid: ${#expected[@]} files"
