@@ -21,9 +21,11 @@
 #include "form_layout.h"
 #include "message_box.h"
 #include "multi_line_box.h"
+#include "origin_selection.h"
 #include "output/display.h"
 #include "output/platform.h"
 #include "output/post_page.h"
+#include "report_details.h"
 #include "text_edge.h"
 #include "window_controls.h"
 
@@ -436,6 +438,63 @@ void RequestCreationForm::ClearValuesClicked() {
 
 void RequestCreationForm::ExitClicked() {
     window()->close();
+}
+
+void RequestCreationForm::ShowReport(const std::string& report,
+                                     const std::vector<ReportOrigin>& origins) {
+    ShowMessageBox(this, report, ReportDetails(origins));
+    if (!origins.empty()) {
+        MendAt(origins.front());
+    }
+}
+
+void RequestCreationForm::MendAt(const ReportOrigin& origin) {
+    QLineEdit* line = nullptr;
+    QPlainTextEdit* lines = nullptr;
+    QWidget* control = nullptr;
+    switch (origin.subject) {
+        case ReportSubject::UserID:
+            line = txtUserID_;
+            break;
+        case ReportSubject::Password:
+            line = txtPassword_;
+            break;
+        case ReportSubject::ProductRequest:
+            line = txtProductRequest_;
+            break;
+        case ReportSubject::StartDateTime:
+            line = txtStartDateTime_;
+            break;
+        case ReportSubject::EndDateTime:
+            line = txtEndDateTime_;
+            break;
+        case ReportSubject::CurrentRegStatus:
+            control = cboCurrentRegStatus_;
+            break;
+        case ReportSubject::RequestedData:
+            control = requestedDataBoxes_.front();
+            break;
+        case ReportSubject::DUNS:
+        case ReportSubject::CAGE:
+        case ReportSubject::SSN:
+        case ReportSubject::TIN:
+            for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
+                if (kIdentifierKindInfo[i].subject == origin.subject) {
+                    lines = identifierBoxes_[i];
+                }
+            }
+            break;
+    }
+    if (line != nullptr) {
+        SelectOrigin(*line, origin);
+        control = line;
+    } else if (lines != nullptr) {
+        SelectOrigin(*lines, origin);
+        control = lines;
+    }
+    if (control != nullptr) {
+        control->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace qevxml
