@@ -1,5 +1,6 @@
 #include "request_creation_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include "output/display.h"
 #include "output/platform.h"
 #include "output/post_page.h"
+#include "output/viewer_watch.h"
 #include "text_edge.h"
 
 namespace qevxml {
@@ -183,7 +185,9 @@ void MakeOptionGroupOneStop(QRadioButton* first, QRadioButton* second) {
 OutputEnvironment RequestCreationForm::ProgramEnvironment() {
     return {ToUtf8Exactly(QCoreApplication::applicationDirPath()),
             {},
-            DetachedProcessStarter(),
+            WatchedProcessStarter([](const std::string& message) {
+                ShowMessageBox(QApplication::activeWindow(), message);
+            }),
             PathProgramFinder()};
 }
 
