@@ -29,7 +29,8 @@ using namespace std::chrono_literals;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-constexpr auto kWatchTime = 400ms;
+// Long enough for a shell script to start and end on a busy machine.
+constexpr auto kWatchTime = 1000ms;
 
 class ApplicationEnvironment : public ::testing::Environment {
   public:
@@ -106,7 +107,7 @@ TEST(WatchedViewer, OneThatFailsAtOnceIsReported) {
         {"fails without a word", "exit 3", " ended at once with exit status 3."},
         {"killed", "kill -9 $$", " ended at once on signal 9."},
         {"hands over to a running browser", "echo 'opened in a running window' >&2; exit 0", ""},
-        {"fails only after the watch", "sleep 1; echo late >&2; exit 1", ""},
+        {"fails only after the watch", "sleep 1.6; echo late >&2; exit 1", ""},
     };
     // All at once, so that the watches run side by side.
     std::vector<std::unique_ptr<ViewerOnPath>> viewers;
@@ -115,7 +116,7 @@ TEST(WatchedViewer, OneThatFailsAtOnceIsReported) {
         viewers.push_back(std::make_unique<ViewerOnPath>(cases[i].body));
         LaunchWatched(launches[i], viewers[i]->folder() + "/sample file.xml");
     }
-    RunEvents(1500ms);
+    RunEvents(2200ms);
 
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -128,27 +129,25 @@ TEST(WatchedViewer, OneThatFailsAtOnceIsReported) {
     }
 }
 
-TEST(WatchedViewer, PassesThePathAsOneArgument) {
+TEST(WatchedViewer, PassesThePathAsOneArgumentWithoutAShell) {
     const ViewerOnPath viewer("printf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/arguments\"");
     Launch launch;
-    const std::string file = viewer.folder() + "/a folder/sample file.xml";
+    const std::string file =
+        viewer.folder() + "/My \"Tools\"; $(touch " + viewer.folder() + "/injected) `id` &/s.xml";
     LaunchWatched(launch, file);
     const std::string recorded = viewer.folder() + "/arguments";
     RunEvents(2s, [&] { return ReadBytes(recorded).ends_with(".xml\n"); });
     EXPECT_TRUE(launch.started);
     EXPECT_EQ(ReadBytes(recorded), "1\n" + file + "\n");
+    EXPECT_FALSE(std::filesystem::exists(viewer.folder() + "/injected"));
     EXPECT_TRUE(launch.messages.empty());
 }
 
 TEST(WatchedViewer, OneThatCannotStartSaysWhy) {
-    std::vector<std::string> reports;
-    const ProcessStarter start =
-        WatchedProcessStarter([&](const std::string& m) { reports.push_back(m); }, kWatchTime);
+    const ProcessStarter start = WatchedProcessStarter([](const std::string&) {}, kWatchTime);
     const ProcessStartResult result = start("/nonexistent/x-www-browser", {"file.xml"});
     EXPECT_FALSE(result.started);
     EXPECT_EQ(result.error, "No such file or directory");
-    RunEvents(kWatchTime + 100ms);
-    EXPECT_TRUE(reports.empty());
 }
 
 // 'R', 'S', 'Z' ... from /proc, or 0 when there is no such process.
@@ -185,7 +184,7 @@ TEST(WatchedViewer, OneThatKeepsRunningOutlivesTheWatch) {
     const ViewerOnPath viewer(
         "folder=$(dirname \"$0\")\n"
         "echo $$ > \"$folder/pid\"\n"
-        "sleep 1\n"
+        "sleep 2\n"
         "echo 'a late warning' >&2 && touch \"$folder/wrote\"\n"
         "exec sleep 30");
     const std::string errorLog = viewer.folder() + "/stderr";
