@@ -24,6 +24,17 @@ double ToNanoseconds(double value, benchmark::TimeUnit unit) {
     return value;
 }
 
+// Google Benchmark 1.8 replaced the run's error flag with a skip state (an error or a message);
+// a skipped run has no figure either way.
+template <typename ReportedRun>
+bool RunHasNoFigure(const ReportedRun& run) {
+    if constexpr (requires { run.skipped; }) {
+        return static_cast<int>(run.skipped) != 0;
+    } else {
+        return run.error_occurred;
+    }
+}
+
 struct TimeRatio {
     std::string_view label;
     std::string_view numerator;
@@ -81,7 +92,7 @@ FigureCollector::FigureCollector()
 void FigureCollector::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-        if (run.error_occurred) {
+        if (RunHasNoFigure(run)) {
             continue;
         }
         // With repetitions the median, which comes after the repetitions, stands for them.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "internal/text_position.h"
 #include "text.h"
 #include "word_scan.h"
 
@@ -217,7 +218,7 @@ std::string_view IdentifierLengthMessage(IdentifierKind kind) {
 }
 
 IdentifierViews ParseIdentifierViews(IdentifierKind kind, std::string_view boxText,
-                                     std::string& report) {
+                                     std::string& report, std::vector<ReportOrigin>* origins) {
     // Taking an item drops it and every later entry equal to it, so the items are the distinct
     // entries in order.
     const BoxSummary box = SummariseBox(boxText);
@@ -231,9 +232,25 @@ IdentifierViews ParseIdentifierViews(IdentifierKind kind, std::string_view boxTe
     if (!distinct.lastRepeated && IsBlank(items.back())) {
         items.pop_back();
     }
+    // Items are the entries' first occurrences, so their offsets increase: one walk places them.
+    internal::TextCursor cursor(boxText, true);
     for (const std::string_view item : items) {
-        if (!LengthIsValid(kind, box.ascii ? item.size() : CountCharacters(item))) {
-            AppendReportLine(report, IdentifierLengthMessage(kind));
+        const std::size_t length = box.ascii ? item.size() : CountCharacters(item);
+        if (LengthIsValid(kind, length)) {
+            continue;
+        }
+        AppendReportLine(report, IdentifierLengthMessage(kind));
+        if (origins != nullptr) {
+            const internal::TextPosition at =
+                cursor.At(static_cast<std::size_t>(item.data() - boxText.data()));
+            origins->push_back(
+                {.subject = kIdentifierKindInfo[static_cast<std::size_t>(kind)].subject,
+                 .kind = ReportOrigin::Kind::IdentifierLength,
+                 .line = at.line,
+                 .entryInLine = at.entryInLine,
+                 .column = at.column,
+                 .length = length,
+                 .text = item});
         }
     }
     // Reserved for every entry to be distinct: give back what many repeats left unused.

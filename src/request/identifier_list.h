@@ -37,8 +37,10 @@ std::string_view IdentifierLengthMessage(IdentifierKind kind);
 std::vector<std::string> ParseIdentifierList(IdentifierKind kind, std::string_view boxText,
                                              std::string& report);
 
-// ParseIdentifierList, with the items viewed in boxText rather than copied.
+// ParseIdentifierList, with the items viewed in boxText rather than copied. When `origins` is
+// given, it receives one IdentifierLength origin per line appended to the report.
 IdentifierViews ParseIdentifierViews(IdentifierKind kind, std::string_view boxText,
-                                     std::string& report);
+                                     std::string& report,
+                                     std::vector<ReportOrigin>* origins = nullptr);
 
 }  // namespace qevxml

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "report_origin.h"
+
 namespace qevxml {
 
 // 0 unticked, 1 ticked, 2 grayed. Rules compare with exactly 0 or exactly 1, so 2 is neither.
@@ -48,13 +50,16 @@ struct IdentifierKindInfo {
     std::string_view box;           // control name of its text box
     std::string_view labelCaption;  // caption of the label above the box
     std::string RequestFormValues::*field;
+    ReportSubject subject;
 };
 
 inline constexpr std::array<IdentifierKindInfo, 4> kIdentifierKindInfo = {{
-    {IdentifierKind::DUNS, "txtDUNS", "DUNS", &RequestFormValues::varDUNS},
-    {IdentifierKind::CAGE, "txtCAGE", "CAGE", &RequestFormValues::varCAGE},
-    {IdentifierKind::SSN, "txtSSN", "SocialSecurityNumber", &RequestFormValues::varSSN},
-    {IdentifierKind::TIN, "txtTIN", "TaxpayerIdentificationNumber", &RequestFormValues::varTIN},
+    {IdentifierKind::DUNS, "txtDUNS", "DUNS", &RequestFormValues::varDUNS, ReportSubject::DUNS},
+    {IdentifierKind::CAGE, "txtCAGE", "CAGE", &RequestFormValues::varCAGE, ReportSubject::CAGE},
+    {IdentifierKind::SSN, "txtSSN", "SocialSecurityNumber", &RequestFormValues::varSSN,
+     ReportSubject::SSN},
+    {IdentifierKind::TIN, "txtTIN", "TaxpayerIdentificationNumber", &RequestFormValues::varTIN,
+     ReportSubject::TIN},
 }};
 
 constexpr const IdentifierKindInfo& InfoOf(IdentifierKind kind) {

@@ -59,10 +59,10 @@ class RequestCreationForm : public QWidget {
 
     OutputEnvironment environment_;
 
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
+    QPushButton* displayButton_ = nullptr;
+    QPushButton* postButton_ = nullptr;
+    QPushButton* clearValuesButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
     QRadioButton* rdoNotepad_ = nullptr;
     QRadioButton* rdoIE_ = nullptr;
     QPlainTextEdit* txtURL_ = nullptr;
@@ -72,7 +72,7 @@ class RequestCreationForm : public QWidget {
     QLineEdit* txtStartDateTime_ = nullptr;
     QLineEdit* txtEndDateTime_ = nullptr;
     QComboBox* cboCurrentRegStatus_ = nullptr;
-    QGroupBox* frame5_ = nullptr;
+    QGroupBox* requestedDataFrame_ = nullptr;
     // In kIdentifierKinds order.
     std::array<QPlainTextEdit*, kIdentifierKinds.size()> identifierBoxes_{};
     // In catalogue position order.

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ TEST(HostileInput, DunsBoxOfAMillionLinesKeepsEveryNumberInOrder) {
         build = BuildRequest(values);
     }
     EXPECT_EQ(build.varERRORMsg, "");
+    EXPECT_TRUE(build.origins.empty());
     const std::vector<std::string> duns = ElementTexts(build.requestText, u"DUNSValue");
     ASSERT_EQ(duns.size(), static_cast<std::size_t>(kLines));
     for (int i = 0; i < kLines; ++i) {
@@ -168,6 +170,9 @@ TEST(HostileInput, EveryC0ControlIsCarriedOrReported) {
             EXPECT_EQ(build.varERRORMsg, ReportLines({UnsendableCharactersMessage("UserID"),
                                                       UnsendableCharactersMessage("DUNS")}))
                 << c;
+            ASSERT_EQ(build.origins.size(), 2u) << c;
+            EXPECT_EQ(build.origins[0].codePoint, static_cast<std::uint32_t>(c));
+            EXPECT_EQ(build.origins[1].column, 5u);
         }
     }
 }
@@ -190,10 +195,14 @@ TEST(HostileInput, BytesThatAreNoCharactersAreReported) {
         values.varUserID = "A" + bad;
         values.varTIN = bad + "\r\n";
         values.varDUNS.clear();
-        EXPECT_EQ(BuildRequest(values).varERRORMsg,
+        const RequestBuild build = BuildRequest(values);
+        EXPECT_EQ(build.varERRORMsg,
                   ReportLines({UnsendableCharactersMessage("UserID"),
                                UnsendableCharactersMessage("TaxpayerIdentificationNumber")}))
             << bad;
+        ASSERT_EQ(build.origins.size(), 2u) << bad;
+        EXPECT_EQ(build.origins[0].column, 2u) << bad;
+        EXPECT_EQ(build.origins[1].column, 1u) << bad;
     }
 }
 

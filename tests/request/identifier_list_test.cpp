@@ -22,6 +22,10 @@ TEST_P(SplitTest, GivesItemsAndOneLinePerReportedItem) {
     const SplitCase& c = GetParam();
     std::string report;
     EXPECT_EQ(ParseIdentifierList(c.kind, c.boxText, report), c.items);
+    std::string again;
+    std::vector<ReportOrigin> origins;
+    ParseIdentifierViews(c.kind, c.boxText, again, &origins);
+    EXPECT_EQ(origins.size(), static_cast<std::size_t>(c.reported));
 
     std::string expected;
     for (int i = 0; i < c.reported; ++i) {

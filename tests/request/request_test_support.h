@@ -1,6 +1,7 @@
 // Values records and report texts that several request tests start from.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -24,6 +25,16 @@ inline RequestFormValues ValidValues() {
     values.varDUNS = "123456789";
     values.varRequestedData[0] = kTicked;
     return values;
+}
+
+// The number of lines of a report: each ends in CR LF.
+inline std::size_t ReportLineCount(std::string_view report) {
+    std::size_t lines = 0;
+    for (std::size_t at = report.find("\r\n"); at != std::string_view::npos;
+         at = report.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    return lines;
 }
 
 // A report: each message followed by CR LF.

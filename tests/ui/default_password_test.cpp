@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,6 +23,7 @@
 #include "form_test_support.h"
 #include "ui/default_password.h"
 #include "ui/message_box.h"
+#include "ui/text_lines_view.h"
 
 namespace qevxml {
 namespace {
@@ -256,7 +256,7 @@ TEST_F(DefaultPasswordWindowTest, OpensWithAnEmptyPasswordAndOneMessage) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<MessageBoxDialog*>(QApplication::activeModalWidget())) {
-            shown.push_back(box->messageLabel()->text());
+            shown.push_back(QString::fromStdString(box->textView()->Text(0)));
             passwordWhileShown = Find<QLineEdit>("txtPassword")->text();
             windowVisibleWhileShown = window_->isVisible();
             QTest::mouseClick(box->okButton(), Qt::LeftButton);

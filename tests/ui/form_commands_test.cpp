@@ -15,8 +15,8 @@ namespace {
 
 class FormCommandsTest : public FormTest {
   protected:
-    // The worked example: one DUNS number, BasicInfo and PhysicalAddress.
-    void TypeWorkedExample() {
+    // One DUNS number, BasicInfo and PhysicalAddress.
+    void TypeOneDunsRequest() {
         auto* duns = Find<QPlainTextEdit>("txtDUNS");
         duns->setFocus();
         QTest::keyClicks(duns, "123456789");
@@ -39,7 +39,7 @@ class FormCommandsTest : public FormTest {
 };
 
 TEST_F(FormCommandsTest, DisplayWritesTheRequestAndStartsTheChosenViewer) {
-    TypeWorkedExample();
+    TypeOneDunsRequest();
     const WindowState before = State();
     const std::string path = SampleFilePath(recorder_.folder(), kRequestSampleFileName);
 
@@ -61,7 +61,7 @@ TEST_F(FormCommandsTest, DisplayWritesTheRequestAndStartsTheChosenViewer) {
 }
 
 TEST_F(FormCommandsTest, PostWritesThePageForTheUrlAsTyped) {
-    TypeWorkedExample();
+    TypeOneDunsRequest();
     const std::string path = SampleFilePath(recorder_.folder(), kPostPageSampleFileName);
 
     Click("Command2");
@@ -87,7 +87,7 @@ TEST_F(FormCommandsTest, ProblemsAreShownThroughTheMessageBoxAndNothingIsWritten
     EXPECT_EQ(State(), beforeDisplay);
 
     // A URL that does not start with http: only the URL message.
-    TypeWorkedExample();
+    TypeOneDunsRequest();
     Find<QPlainTextEdit>("txtURL")->setPlainText(QStringLiteral(" https://example.com/"));
     const WindowState beforePost = State();
     Click("Command2");
@@ -100,7 +100,7 @@ TEST_F(FormCommandsTest, ProblemsAreShownThroughTheMessageBoxAndNothingIsWritten
 }
 
 TEST_F(FormCommandsTest, AnUnpairedSurrogateIsReportedNotChanged) {
-    TypeWorkedExample();
+    TypeOneDunsRequest();
     Find<QLineEdit>("txtUserID")->setText(QStringLiteral("TEST") + QChar(0xD800));
     EXPECT_EQ(form().ReadFormValues().varUserID, "TEST\xED\xA0\x80");
     Click("Command1");
