@@ -1,5 +1,6 @@
 #include "request_creation_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,9 +22,12 @@
 #include "form_layout.h"
 #include "message_box.h"
 #include "multi_line_box.h"
+#include "origin_selection.h"
 #include "output/display.h"
 #include "output/platform.h"
 #include "output/post_page.h"
+#include "output/viewer_watch.h"
+#include "report_details.h"
 #include "text_edge.h"
 #include "window_controls.h"
 
@@ -194,7 +198,9 @@ OutputEnvironment RequestCreationForm::ProgramEnvironment() {
     OutputEnvironment environment;
     environment.applicationFolder = ProgramFolder();
     environment.dataFolder = UserDataFolder(kSettingsOrganization, kSettingsApplication);
-    environment.startProcess = DetachedProcessStarter();
+    // A viewer that fails at once is reported over whichever window is active by then.
+    environment.startProcess = WatchedProcessStarter(
+        [](const std::string& message) { ShowMessageBox(QApplication::activeWindow(), message); });
     environment.findProgram = PathProgramFinder();
     return environment;
 }
@@ -436,6 +442,63 @@ void RequestCreationForm::ClearValuesClicked() {
 
 void RequestCreationForm::ExitClicked() {
     window()->close();
+}
+
+void RequestCreationForm::ShowReport(const std::string& report,
+                                     const std::vector<ReportOrigin>& origins) {
+    ShowMessageBox(this, report, ReportDetails(origins));
+    if (!origins.empty()) {
+        MendAt(origins.front());
+    }
+}
+
+void RequestCreationForm::MendAt(const ReportOrigin& origin) {
+    QLineEdit* line = nullptr;
+    QPlainTextEdit* lines = nullptr;
+    QWidget* control = nullptr;
+    switch (origin.subject) {
+        case ReportSubject::UserID:
+            line = txtUserID_;
+            break;
+        case ReportSubject::Password:
+            line = txtPassword_;
+            break;
+        case ReportSubject::ProductRequest:
+            line = txtProductRequest_;
+            break;
+        case ReportSubject::StartDateTime:
+            line = txtStartDateTime_;
+            break;
+        case ReportSubject::EndDateTime:
+            line = txtEndDateTime_;
+            break;
+        case ReportSubject::CurrentRegStatus:
+            control = cboCurrentRegStatus_;
+            break;
+        case ReportSubject::RequestedData:
+            control = requestedDataBoxes_.front();
+            break;
+        case ReportSubject::DUNS:
+        case ReportSubject::CAGE:
+        case ReportSubject::SSN:
+        case ReportSubject::TIN:
+            for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
+                if (kIdentifierKindInfo[i].subject == origin.subject) {
+                    lines = identifierBoxes_[i];
+                }
+            }
+            break;
+    }
+    if (line != nullptr) {
+        SelectOrigin(*line, origin);
+        control = line;
+    } else if (lines != nullptr) {
+        SelectOrigin(*lines, origin);
+        control = lines;
+    }
+    if (control != nullptr) {
+        control->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace qevxml

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "output/output_environment.h"
 #include "request/request_values.h"
@@ -44,6 +45,10 @@ class RequestCreationForm : public QWidget {
     std::string UrlText() const;
     OutputViewer SelectedViewer() const;
 
+    // Shows the report with where each of its lines comes from; once it is closed, the control
+    // of its first line has the focus, with the offending entry selected.
+    void ShowReport(const std::string& report, const std::vector<ReportOrigin>& origins);
+
   private:
     void BuildTopBar();
     void BuildIdentification(QWidget* frame4);
@@ -56,6 +61,7 @@ class RequestCreationForm : public QWidget {
     void PostClicked();
     void ClearValuesClicked();
     void ExitClicked();
+    void MendAt(const ReportOrigin& origin);
 
     OutputEnvironment environment_;
 

@@ -164,6 +164,35 @@ TEST_F(FormCommandsTest, ExactlyOneOptionIsSelected) {
     EXPECT_EQ(QApplication::focusWidget(), notepad);
 }
 
+TEST_F(FormCommandsTest, EnterReturnAndSpacePressAFocusedCommandButton) {
+    auto* duns = Find<QPlainTextEdit>("txtDUNS");
+    auto* clear = Find<QWidget>("Command3");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        duns->setPlainText(QStringLiteral("123456789"));
+        clear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(clear, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(duns->toPlainText().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), clear);
+    }
+
+    // Held down, Return runs the command once.
+    TypeOneDunsRequest();
+    auto* display = Find<QWidget>("Command1");
+    display->setFocus(Qt::TabFocusReason);
+    QTest::keyPress(display, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(display, &repeat);
+    QTest::keyRelease(display, Qt::Key_Return);
+    EXPECT_EQ(recorder_.starts.size(), 1u);
+}
+
+TEST_F(FormCommandsTest, CtrlQDoesWhatExitDoes) {
+    QTest::keyClick(Find<QWidget>("txtDUNS"), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(recorder_.messages.empty());
+}
+
 TEST_F(FormCommandsTest, ExitAndTheCloseCommandCloseTheWindow) {
     Click("Command4");
     EXPECT_FALSE(window_->isVisible());
