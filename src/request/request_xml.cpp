@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -67,10 +68,10 @@ void AppendEscaped(std::string& out, std::string_view value) {
 constexpr std::string_view kHead =
     R"(<?xml version="1.0" encoding="UTF-8"?><QEVXMLRequest version="2.07">)";
 
-// Every tag the document can hold apart from the identifier items' own: a bound, so that the
-// document is reserved once.
+// At most what the document holds besides the values and the items' own tags: the fixed
+// elements' tags (well under 1 KB) and every requested-data element.
 constexpr std::size_t kFixedPartBound = [] {
-    std::size_t size = kHead.size() + 1024;  // the fixed elements' tags, generously
+    std::size_t size = kHead.size() + 1024;
     for (const RequestedDataItem& item : RequestedDataCatalogue) {
         size += 2 * item.element.size() + 6;  // <E>Y</E>
     }
@@ -80,16 +81,19 @@ constexpr std::size_t kFixedPartBound = [] {
     return size;
 }();
 
+// The document's size when nothing needs escaping, so that it is reserved once. The items are
+// distinct pieces of their box, so the box's size bounds theirs.
 std::size_t ReservedSize(const RequestFormValues& values, const IdentifierItems& items) {
-    std::size_t size = kFixedPartBound + values.varUserID.size() + values.varPassword.size() +
-                       values.varProductRequest.size() + values.varStartDateTime.size() +
-                       values.varEndDateTime.size() + values.varCurrentRegStatus.size();
-    for (std::size_t kind = 0; kind < items.size(); ++kind) {
-        const std::size_t tags = 2 * kIdentifierKindInfo[kind].valueElement.size() + 5;
-        size += items[kind].size() * tags;
-        for (const std::string_view item : items[kind]) {
-            size += item.size();
-        }
+    std::size_t size = kFixedPartBound;
+    for (const std::string* text :
+         {&values.varUserID, &values.varPassword, &values.varProductRequest,
+          &values.varStartDateTime, &values.varEndDateTime, &values.varCurrentRegStatus}) {
+        size += text->size();
+    }
+    for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
+        const std::size_t tags = 2 * info.valueElement.size() + 5;
+        size +=
+            (values.*info.field).size() + items[static_cast<std::size_t>(info.kind)].size() * tags;
     }
     return size;
 }
