@@ -79,7 +79,7 @@ void WriteSampleFile_PostPage(benchmark::State& state) {
     std::string failure;
     environment.showMessageBox = [&failure](const std::string& message) { failure = message; };
     for (auto _ : state) {
-        const auto path = WriteSampleFile(environment, kPostPageSampleFileName, page);
+        auto path = WriteSampleFile(environment, kPostPageSampleFileName, page);
         if (!path) {
             state.SkipWithError(failure.c_str());
             break;

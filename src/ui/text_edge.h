@@ -22,9 +22,12 @@ std::string ToUtf8Exactly(QStringView text);
 // For showing text from the request layers; invalid bytes show as U+FFFD.
 QString FromUtf8(std::string_view text);
 
-// A multi-line box's text as the user typed it, with CR LF between its lines. Read from the
-// document's raw text, since toPlainText() turns non-breaking spaces into blanks. A line
-// separator (Shift+Enter) is a line break too.
-QString ReadMultiLineText(const QPlainTextEdit& box);
+// A multi-line box's text as the user typed it, in UTF-8 as ToUtf8Exactly writes it, with CR LF
+// between its lines. Read from the document's raw text, since toPlainText() turns non-breaking
+// spaces into blanks. A line separator (Shift+Enter) is a line break too:
+//   blocks "1\u00A02", "" and "3"   -> "1\xC2\xA0" "2\r\n\r\n3"
+//   one block "12", U+2028, "34"   -> "12\r\n34"
+// One pass over the text, whatever the number of lines.
+std::string ReadMultiLineText(const QPlainTextEdit& box);
 
 }  // namespace qevxml

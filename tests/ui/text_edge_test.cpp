@@ -35,10 +35,27 @@ TEST(ToUtf8Exactly, KeepsEveryCharacterAndMarksUnpairedSurrogates) {
     }
 }
 
-TEST(ReadMultiLineText, KeepsNonBreakingSpacesAndWritesCrLfBetweenLines) {
+TEST(ReadMultiLineText, KeepsEveryCharacterAndWritesCrLfBetweenLines) {
     QPlainTextEdit box;
-    box.setPlainText(QStringLiteral("1\u00A02\n\n3 "));
-    EXPECT_EQ(ReadMultiLineText(box), QStringLiteral("1\u00A02\r\n\r\n3 "));
+    const struct {
+        QString document;
+        std::string text;
+    } cases[] = {
+        {"", ""},
+        {QStringLiteral("1\u00A02\n\n3 "),
+         "1\xC2\xA0"
+         "2\r\n\r\n3 "},
+        {"\n", "\r\n"},
+        {QStringLiteral("12\u2028"
+                        "34"),
+         "12\r\n34"},
+        {QString(QChar(0xD800)) + "\n" + QChar(0xDC00), "\xED\xA0\x80\r\n\xED\xB0\x80"},
+        {QStringLiteral("\U0001F600\n\u20AC"), "\xF0\x9F\x98\x80\r\n\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) {
+        box.setPlainText(c.document);
+        EXPECT_EQ(ReadMultiLineText(box), c.text) << c.document.toStdString();
+    }
 
     // Shift+Enter breaks the line too.
     box.clear();
@@ -46,7 +63,7 @@ TEST(ReadMultiLineText, KeepsNonBreakingSpacesAndWritesCrLfBetweenLines) {
     QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(&box, "34");
     QTest::keyClick(&box, Qt::Key_Return);
-    EXPECT_EQ(ReadMultiLineText(box), QStringLiteral("12\r\n34\r\n"));
+    EXPECT_EQ(ReadMultiLineText(box), "12\r\n34\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// Pasting into the window's boxes: the text arrives exactly, as one undo step where it is kept.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+#include "form_test_support.h"
+#include "ui/multi_line_box.h"
+#include "ui/text_edge.h"
+
+namespace qevxml {
+namespace {
+
+void Paste(QWidget* box, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+class MultiLineBoxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        box_.resize(137, 81);
+        box_.show();
+        QApplication::setActiveWindow(&box_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box_));
+    }
+
+    MultiLineBox box_;
+};
+
+TEST_F(MultiLineBoxTest, PastedTextArrivesExactlyWithCrLfBetweenLines) {
+    const struct {
+        QString pasted;
+        std::string text;
+    } cases[] = {
+        {"123456789\r\n987654321", "123456789\r\n987654321"},
+        {"123456789\n987654321\n", "123456789\r\n987654321\r\n"},
+        {"\n\n", "\r\n\r\n"},
+        // A lone CR breaks the line, as in any plain-text paste of Qt's.
+        {"1\r2", "1\r\n2"},
+        {QStringLiteral("1\u00A02\u2028"
+                        "3\u2029"
+                        "4"),
+         "1\xC2\xA0"
+         "2\r\n3\r\n4"},
+        {QString(QChar(0xDFFF)) + "\r\n" + QChar(0xD800), "\xED\xBF\xBF\r\n\xED\xA0\x80"},
+        {QStringLiteral("\U0001F600,\u20AC"), "\xF0\x9F\x98\x80,\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) {
+        box_.clear();
+        Paste(&box_, c.pasted);
+        EXPECT_EQ(ReadMultiLineText(box_), c.text) << c.pasted.toStdString();
+    }
+}
+
+TEST_F(MultiLineBoxTest, PasteGoesToTheCaretOverTheSelectionAndUndoesInOneStep) {
+    QTest::keyClicks(&box_, "1234");
+    QTest::keyClick(&box_, Qt::Key_Left);
+    QTest::keyClick(&box_, Qt::Key_Left, Qt::ShiftModifier);
+    Paste(&box_, "x\r\ny\n");
+    EXPECT_EQ(ReadMultiLineText(box_), "12x\r\ny\r\n4");
+    QTest::keyClicks(&box_, "z");
+    EXPECT_EQ(ReadMultiLineText(box_), "12x\r\ny\r\nz4");
+
+    box_.undo();
+    EXPECT_EQ(ReadMultiLineText(box_), "12x\r\ny\r\n4");
+    box_.undo();
+    EXPECT_EQ(ReadMultiLineText(box_), "1234");
+    box_.redo();
+    EXPECT_EQ(ReadMultiLineText(box_), "12x\r\ny\r\n4");
+}
+
+TEST_F(MultiLineBoxTest, AHugePasteIsExactAndNotUndoable) {
+    QTest::keyClicks(&box_, "1");
+    QString pasted;
+    std::string text = "1";
+    while (pasted.size() <= MultiLineBox::kUndoablePasteLimit) {
+        pasted += "\n123456789";
+        text += "\r\n123456789";
+    }
+    Paste(&box_, pasted);
+    EXPECT_EQ(ReadMultiLineText(box_), text);
+    EXPECT_FALSE(box_.document()->isUndoAvailable());
+    box_.undo();
+    EXPECT_EQ(ReadMultiLineText(box_), text);
+
+    // Later edits are undoable again.
+    QTest::keyClicks(&box_, "2");
+    box_.undo();
+    EXPECT_EQ(ReadMultiLineText(box_), text);
+}
+
+using BoxPasteTest = testing::FormTest;
+
+// One line of a million characters: far beyond QLineEdit's default limit of 32,767, and a
+// paragraph that the default word wrap lays out in quadratic time (minutes).
+TEST_F(BoxPasteTest, OneLongLineArrivesWholeInEveryBox) {
+    QString line;
+    line.reserve(1'000'000);
+    while (line.size() < 1'000'000) {
+        line += "123456789,";
+    }
+    const std::string expected = line.toStdString();
+    for (const char* name : {"txtDUNS", "txtCAGE", "txtSSN", "txtTIN"}) {
+        auto* box = Find<QPlainTextEdit>(name);
+        box->setFocus();
+        Paste(box, line);
+        // Laid out and painted too, as a user would wait for it.
+        box->repaint();
+        EXPECT_EQ(ReadMultiLineText(*box), expected) << name;
+        box->clear();
+    }
+    for (const char* name :
+         {"txtUserID", "txtPassword", "txtProductRequest", "txtStartDateTime", "txtEndDateTime"}) {
+        auto* box = Find<QLineEdit>(name);
+        box->clear();
+        box->setFocus();
+        Paste(box, line);
+        box->repaint();
+        EXPECT_EQ(box->text().size(), line.size()) << name;
+        EXPECT_EQ(box->text(), line) << name;
+    }
+    const RequestFormValues values = form().ReadFormValues();
+    EXPECT_EQ(values.varUserID, expected);
+    EXPECT_EQ(values.varPassword, expected);
+    EXPECT_EQ(values.varEndDateTime, expected);
+}
+
+}  // namespace
+}  // namespace qevxml
