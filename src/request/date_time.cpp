@@ -10,12 +10,6 @@ namespace {
 
 constexpr std::string_view kShape = "NNNN-NN-NN-NN:NN:NN";
 
-ReportOrigin FieldOrigin(ReportSubject subject) {
-    ReportOrigin origin;
-    origin.subject = subject;
-    return origin;
-}
-
 ReportOrigin ShapeOrigin(ReportSubject subject, std::string_view value) {
     ReportOrigin origin = FieldOrigin(subject);
     origin.kind = ReportOrigin::Kind::DateTimeShape;

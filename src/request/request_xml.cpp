@@ -81,8 +81,9 @@ constexpr std::size_t kFixedPartBound = [] {
     return size;
 }();
 
-// The document's size when nothing needs escaping, so that it is reserved once. The items are
-// distinct pieces of their box, so the box's size bounds theirs.
+// The document's size when nothing needs escaping, so that it is reserved once. Counted rather
+// than bounded by the boxes' sizes: a few megabytes too many can take a long list's document
+// past the size where the allocator hands out fresh pages, which costs more than the count.
 std::size_t ReservedSize(const RequestFormValues& values, const IdentifierItems& items) {
     std::size_t size = kFixedPartBound;
     for (const std::string* text :
@@ -92,8 +93,9 @@ std::size_t ReservedSize(const RequestFormValues& values, const IdentifierItems&
     }
     for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
         const std::size_t tags = 2 * info.valueElement.size() + 5;
-        size +=
-            (values.*info.field).size() + items[static_cast<std::size_t>(info.kind)].size() * tags;
+        for (const std::string_view item : items[static_cast<std::size_t>(info.kind)]) {
+            size += tags + item.size();
+        }
     }
     return size;
 }
