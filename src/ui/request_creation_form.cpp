@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "caption_frame.h"
+#include "default_password.h"
 #include "form_layout.h"
 #include "message_box.h"
 #include "multi_line_box.h"
@@ -192,10 +193,12 @@ void MakeOptionGroupOneStop(QRadioButton* first, QRadioButton* second) {
 }  // namespace
 
 OutputEnvironment RequestCreationForm::ProgramEnvironment() {
-    return {ToUtf8Exactly(QCoreApplication::applicationDirPath()),
-            {},
-            DetachedProcessStarter(),
-            PathProgramFinder()};
+    OutputEnvironment environment;
+    environment.applicationFolder = ProgramFolder();
+    environment.dataFolder = UserDataFolder(kSettingsOrganization, kSettingsApplication);
+    environment.startProcess = DetachedProcessStarter();
+    environment.findProgram = PathProgramFinder();
+    return environment;
 }
 
 RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
@@ -205,6 +208,12 @@ RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
         environment_.showMessageBox = [this](const std::string& message) {
             ShowMessageBox(this, message);
         };
+        if (!environment_.showReport) {
+            environment_.showReport = [this](const std::string& report,
+                                             const std::vector<ReportOrigin>& origins) {
+                ShowReport(report, origins);
+            };
+        }
     }
     setObjectName(QStringLiteral("RequestCreationForm"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));

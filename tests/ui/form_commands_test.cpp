@@ -44,7 +44,7 @@ TEST_F(FormCommandsTest, DisplayWritesTheRequestAndStartsTheChosenViewer) {
     const std::string path = SampleFilePath(recorder_.folder(), kRequestSampleFileName);
 
     Click("Command1");
-    EXPECT_EQ(ReadBytes(path), std::string(kWorkedExampleRequest) + "\r\n");
+    EXPECT_EQ(ReadBytes(path), std::string(kOneDunsRequest) + "\r\n");
     ASSERT_EQ(recorder_.starts.size(), 1u);
     EXPECT_EQ(recorder_.starts[0], (RecordedStart{"/fake/bin/firefox", {path}}));
 
@@ -66,9 +66,9 @@ TEST_F(FormCommandsTest, PostWritesThePageForTheUrlAsTyped) {
 
     Click("Command2");
     const std::string page = ReadBytes(path);
-    EXPECT_EQ(page, BuildPostPage("https://example.com/QEVXML/xml.asmx/QEVXML\r\n",
-                                  kWorkedExampleRequest) +
-                        "\r\n");
+    EXPECT_EQ(
+        page,
+        BuildPostPage("https://example.com/QEVXML/xml.asmx/QEVXML\r\n", kOneDunsRequest) + "\r\n");
     EXPECT_NE(page.find("action=\"https://example.com/QEVXML/xml.asmx/QEVXML\r\n\""),
               std::string::npos);
     ASSERT_EQ(recorder_.starts.size(), 1u);
@@ -92,7 +92,7 @@ TEST_F(FormCommandsTest, ProblemsAreShownThroughTheMessageBoxAndNothingIsWritten
     const WindowState beforePost = State();
     Click("Command2");
     ASSERT_EQ(recorder_.messages.size(), 2u);
-    EXPECT_EQ(recorder_.messages[1], UrlMessage());
+    EXPECT_EQ(recorder_.messages[1], kUrlMessage);
     EXPECT_EQ(State(), beforePost);
 
     EXPECT_TRUE(recorder_.starts.empty());

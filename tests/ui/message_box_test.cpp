@@ -165,7 +165,7 @@ TEST_F(FormMessageBoxTest, TheUrlMessageAppearsInTheModalBox) {
         QTest::keyClick(box, Qt::Key_Return);
     });
     Click("Command2");
-    EXPECT_EQ(shown, UrlMessage());
+    EXPECT_EQ(shown, kUrlMessage);
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(over, window_.get());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -82,7 +82,7 @@ TEST(ReportDetails, EachReportLineSaysWhereItComesFrom) {
     };
     for (const DetailsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RequestFormValues values = WorkedExampleValues();
+        RequestFormValues values = OneDunsRequestValues();
         c.change(values);
         const RequestBuild build = BuildRequest(values);
         EXPECT_EQ(Lines(build.varERRORMsg), c.report);
