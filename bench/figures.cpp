@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qevxml::bench {
@@ -42,7 +43,7 @@ struct TimeRatio {
     double target;  // 0: a figure without a target
 };
 
-constexpr std::array<TimeRatio, 9> kTimeRatios = {{
+constexpr std::array<TimeRatio, 11> kTimeRatios = {{
     {"ParseIdentifierList, 100,000 / 10,000 distinct items", "ParseIdentifierList_Distinct/100000",
      "ParseIdentifierList_Distinct/10000", 12},
     {"ParseIdentifierList, 100,000 / 10,000 copies of one item",
@@ -60,6 +61,10 @@ constexpr std::array<TimeRatio, 9> kTimeRatios = {{
      "Floor_AppendPostPage/10000", 0},
     {"Floor, 100,000 / 10,000 items (request document)", "Floor_AppendRequestXML/100000",
      "Floor_AppendRequestXML/10000", 0},
+    {"ReadMultiLineText, 100,000 / 10,000 lines", "ReadMultiLineText/100000",
+     "ReadMultiLineText/10000", 12},
+    {"ReadMultiLineText, 1,000,000 / 100,000 lines", "ReadMultiLineText/1000000",
+     "ReadMultiLineText/100000", 12},
 }};
 
 std::optional<double> Find(const std::map<std::string, double>& figures, std::string_view name) {
@@ -70,17 +75,17 @@ std::optional<double> Find(const std::map<std::string, double>& figures, std::st
     return found->second;
 }
 
-void PrintRow(std::string_view label, std::optional<double> ratio, double target) {
+void PrintRow(const std::string& label, std::optional<double> ratio, double target) {
     char targetText[32] = "";
     if (target > 0) {
         std::snprintf(targetText, sizeof targetText, "<= %g", target);
     }
     if (!ratio) {
-        std::printf("| %s | not measured | %s | |\n", label.data(), targetText);
+        std::printf("| %s | not measured | %s | |\n", label.c_str(), targetText);
         return;
     }
     const char* verdict = target <= 0 ? "" : (*ratio <= target ? "met" : "MISSED");
-    std::printf("| %s | %.2f | %s | %s |\n", label.data(), *ratio, targetText, verdict);
+    std::printf("| %s | %.2f | %s | %s |\n", label.c_str(), *ratio, targetText, verdict);
 }
 
 }  // namespace
@@ -104,43 +109,159 @@ void FigureCollector::ReportRuns(const std::vector<Run>& runs) {
     }
 }
 
-void PrintFigureTable(const std::map<std::string, double>& nanoseconds,
-                      const StartComparison& start) {
-    std::printf("\n| ratio (one run) | value | target | |\n|---|---|---|---|\n");
-    for (const TimeRatio& ratio : kTimeRatios) {
-        const auto numerator = Find(nanoseconds, ratio.numerator);
-        const auto denominator = Find(nanoseconds, ratio.denominator);
-        std::optional<double> value;
-        if (numerator && denominator && *denominator > 0) {
-            value = *numerator / *denominator;
+namespace {
+
+std::optional<double> Ratio(std::optional<double> numerator, std::optional<double> denominator) {
+    if (numerator && denominator && *denominator > 0) {
+        return *numerator / *denominator;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> Step(const std::map<std::string, FigureMedians>& window,
+                           const std::string& key, const std::string& step) {
+    const auto run = window.find(key);
+    if (run == window.end() || !run->second.error.empty()) {
+        return std::nullopt;
+    }
+    const auto found = run->second.steps.find(step);
+    return found == run->second.steps.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::optional<double> Peak(const std::map<std::string, FigureMedians>& window,
+                           const std::string& key, const std::string& when) {
+    const auto run = window.find(key);
+    if (run == window.end() || !run->second.error.empty()) {
+        return std::nullopt;
+    }
+    const auto found = run->second.peaks.find(when);
+    return found == run->second.peaks.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::string Lines(int count) {
+    return "window lines " + std::to_string(count);
+}
+
+// The window's steps, in the order a user takes them.
+constexpr std::array<std::string_view, 7> kSteps = {
+    "paste", "type", "read-boxes", "display", "build-and-write", "post", "clear"};
+
+void PrintStartRows(const StartComparison& start) {
+    const std::string on = " (" + start.platform + ")";
+    std::optional<double> time[2], memory[2];
+    if (start.measured && start.programs.size() == 3) {
+        for (int i = 0; i < 2; ++i) {
+            const StartFigures& yardstick = start.programs[static_cast<std::size_t>(i) + 1];
+            time[i] = start.programs[0].medianMilliseconds / yardstick.medianMilliseconds;
+            memory[i] = start.programs[0].medianPeakKilobytes / yardstick.medianPeakKilobytes;
         }
-        PrintRow(ratio.label, value, ratio.target);
     }
-    std::optional<double> startRatio;
-    std::optional<double> memoryRatio;
-    if (start.measured) {
-        startRatio = start.program.medianMilliseconds / start.emptyWindow.medianMilliseconds;
-        memoryRatio = start.program.medianPeakKilobytes / start.emptyWindow.medianPeakKilobytes;
+    PrintRow("Start to first frame / label-and-line-edit window" + on, time[1], 1.15);
+    PrintRow("Peak memory at start / label-and-line-edit window" + on, memory[1], 1.05);
+    PrintRow("Start to first frame / empty window" + on, time[0], 1.5);
+    PrintRow("Peak memory at start / empty window" + on, memory[0], 1.3);
+}
+
+}  // namespace
+
+void PrintFigureTable(const std::map<std::string, double>& nanoseconds,
+                      const std::vector<StartComparison>& starts,
+                      const std::map<std::string, FigureMedians>& window,
+                      const std::vector<int>& lineCounts) {
+    std::printf("\n| ratio (one run, medians) | value | target | |\n|---|---|---|---|\n");
+    for (const TimeRatio& ratio : kTimeRatios) {
+        PrintRow(std::string(ratio.label),
+                 Ratio(Find(nanoseconds, ratio.numerator), Find(nanoseconds, ratio.denominator)),
+                 ratio.target);
     }
-    PrintRow("Program start to first paint / empty-window program", startRatio, 1.5);
-    PrintRow("Peak memory at start / empty-window program", memoryRatio, 1.3);
+    for (const StartComparison& start : starts) {
+        PrintStartRows(start);
+    }
+    for (const int lines : {100'000, 1'000'000}) {
+        const std::string count = std::to_string(lines);
+        PrintRow("Paste " + count + " lines: window frozen / bare QPlainTextEdit::setPlainText",
+                 Ratio(Step(window, Lines(lines), "paste"),
+                       Step(window, "plain lines " + count, "setPlainText")),
+                 1.0);
+    }
+    PrintRow("Display 1000000 lines: click to viewer start / build and write in process",
+             Ratio(Step(window, Lines(1'000'000), "display"),
+                   Step(window, Lines(1'000'000), "build-and-write")),
+             1.5);
+    PrintRow("Peak memory after pasting 1000000 lines / bare QPlainTextEdit program",
+             Ratio(Peak(window, Lines(1'000'000), "paste"),
+                   Peak(window, "plain lines 1000000", "paste")),
+             1.1);
+    for (std::size_t i = 1; i < lineCounts.size(); ++i) {
+        for (const std::string_view step : kSteps) {
+            const std::string label = std::string(step) + ", " + std::to_string(lineCounts[i]) +
+                                      " / " + std::to_string(lineCounts[i - 1]) + " lines";
+            PrintRow(label,
+                     Ratio(Step(window, Lines(lineCounts[i]), std::string(step)),
+                           Step(window, Lines(lineCounts[i - 1]), std::string(step))),
+                     1.2 * lineCounts[i] / lineCounts[i - 1]);
+        }
+    }
+    if (!lineCounts.empty()) {
+        std::optional<double> longest;
+        std::string_view longestStep = "";
+        for (const std::string_view step : kSteps) {
+            const auto value = Step(window, Lines(lineCounts[0]), std::string(step));
+            if (value && step != "build-and-write" && (!longest || *value > *longest)) {
+                longest = value;
+                longestStep = step;
+            }
+        }
+        PrintRow("Longest user step at " + std::to_string(lineCounts[0]) + " lines (" +
+                     std::string(longestStep) + "), ms",
+                 longest, 100);
+    }
+    for (const auto& [key, figures] : window) {
+        if (key.starts_with("window fill ")) {
+            PrintRow("Display " + key.substr(12) + " lines / Display 1000000 lines",
+                     Ratio(Step(window, key, "display"), Step(window, Lines(1'000'000), "display")),
+                     12);
+        } else if (key.starts_with("window line ")) {
+            PrintRow("Paste of one line of " + key.substr(12) + " / paste of 1000000 lines",
+                     Ratio(Step(window, key, "paste"), Step(window, Lines(1'000'000), "paste")),
+                     1.0);
+        }
+    }
 
     std::printf("\n| figure | value |\n|---|---|\n");
-    if (const auto window = Find(nanoseconds, "RequestCreationForm_ConstructAndShow")) {
-        std::printf("| RequestCreationForm constructed and shown once | %.2f ms |\n",
-                    *window / 1e6);
+    if (const auto constructed = Find(nanoseconds, "RequestCreationForm_ConstructAndShow")) {
+        std::printf("| RequestCreationForm constructed and shown once, in process | %.2f ms |\n",
+                    *constructed / 1e6);
     }
-    if (start.measured) {
-        std::printf("| program, start to first paint (median of %d) | %.1f ms, peak %.1f MB |\n",
-                    start.runs, start.program.medianMilliseconds,
-                    start.program.medianPeakKilobytes / 1024);
-        std::printf(
-            "| empty-window program, start to first paint (median of %d) | %.1f ms, peak %.1f MB "
-            "|\n",
-            start.runs, start.emptyWindow.medianMilliseconds,
-            start.emptyWindow.medianPeakKilobytes / 1024);
-    } else {
-        std::printf("| start-up | not measured: %s |\n", start.error.c_str());
+    for (const StartComparison& start : starts) {
+        if (!start.measured) {
+            std::printf("| start-up (%s) | not measured: %s |\n", start.platform.c_str(),
+                        start.error.c_str());
+            continue;
+        }
+        for (const StartFigures& program : start.programs) {
+            std::printf("| %s, start to first frame (%s, median of %d) | %.1f ms, peak %.1f MB |\n",
+                        program.label.c_str(), start.platform.c_str(), start.runs,
+                        program.medianMilliseconds, program.medianPeakKilobytes / 1024);
+        }
+    }
+    for (const auto& [key, figures] : window) {
+        if (!figures.error.empty()) {
+            std::printf("| %s | not measured: %s |\n", key.c_str(), figures.error.c_str());
+            continue;
+        }
+        std::string steps;
+        char text[96];
+        for (const auto& [name, value] : figures.steps) {
+            std::snprintf(text, sizeof text, "%s%s %.1f ms", steps.empty() ? "" : ", ",
+                          name.c_str(), value);
+            steps += text;
+        }
+        for (const auto& [name, value] : figures.peaks) {
+            std::snprintf(text, sizeof text, ", peak at %s %.1f MB", name.c_str(), value / 1024);
+            steps += text;
+        }
+        std::printf("| %s (median of %d) | %s |\n", key.c_str(), figures.runs, steps.c_str());
     }
 }
 

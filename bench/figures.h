@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "start_compare.h"
 
 namespace qevxml::bench {
@@ -22,8 +23,11 @@ class FigureCollector : public benchmark::ConsoleReporter {
     std::map<std::string, double> nanoseconds_;
 };
 
-// Markdown: one row per ratio with its target, then the plain figures.
+// Markdown: one row per ratio with its target, then the plain figures. lineCounts are the
+// window runs' list sizes, smallest first.
 void PrintFigureTable(const std::map<std::string, double>& nanoseconds,
-                      const StartComparison& start);
+                      const std::vector<StartComparison>& starts,
+                      const std::map<std::string, FigureMedians>& window,
+                      const std::vector<int>& lineCounts);
 
 }  // namespace qevxml::bench

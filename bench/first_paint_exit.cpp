@@ -1,10 +1,11 @@
 // Linked into a start-up bench program, never into the product: ends the process once its first
-// window has been painted, so that the process's life is its start-up, and prints the process's
-// peak resident memory ("VmHWM: N kB") on standard output for the bench that started it. The
-// bench cannot take the peak from wait4(): a child started from the bench carries the bench's
-// own peak over its exec.
+// window has been painted and the frame has reached the display, so that the process's life is
+// its start-up, and prints the process's peak resident memory ("VmHWM: N kB") on standard output
+// for the bench that started it. The bench cannot take the peak from wait4(): a child started
+// from the bench carries the bench's own peak over its exec.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QWidget>
 #include <cstdio>
@@ -31,17 +32,20 @@ class FirstPaintExit : public QObject {
   public:
     using QObject::QObject;
 
+    // The first paint of any widget: on a real display the window itself may never get one
+    // (its children cover it, as a scroll area's viewport does), while offscreen it does.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!armed_ && event->type() == QEvent::Paint) {
-            const auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget != nullptr && widget->isWindow()) {
-                armed_ = true;
-                // Queued behind the rest of this frame: the children paint and the frame is
-                // flushed before the process ends.
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [] { ReportPeakAndExit(); },
-                    Qt::QueuedConnection);
-            }
+        if (!armed_ && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            armed_ = true;
+            // Queued behind the rest of this frame: the other widgets paint and the frame is
+            // flushed; sync() then waits until the display has taken it.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    QGuiApplication::sync();
+                    ReportPeakAndExit();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

@@ -14,10 +14,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # platforms, and the window's fonts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+# Below the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${PROJECT_DESCRIPTION}
- One window for an account, search criteria and the blocks of registration data to
- return. Every entry is checked; a valid request becomes one XML document, shown in a
- browser or text editor, or placed in a page whose form posts it from the browser.")
+    "One window for an account, search criteria and the blocks of registration data to
+return. Every entry is checked; a valid request becomes one XML document, shown in a
+browser or text editor, or placed in a page whose form posts it from the browser.")
 
 include(CPack)

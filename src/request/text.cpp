@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "word_scan.h"
+#include "internal/word_scan.h"
 
 namespace qevxml {
 
@@ -38,7 +38,7 @@ bool IsXmlCodePoint(std::uint32_t cp) {
 
 // Eight ASCII bytes, each printable or a tab, LF or CR.
 bool IsPlainTextWord(std::uint64_t word) {
-    using namespace word_scan;
+    using namespace internal::word_scan;
     if ((word & kHighBits) != 0) {
         return false;
     }
@@ -58,8 +58,8 @@ bool IsXmlCharacterData(std::string_view text) {
 std::optional<UnsendableCharacter> FindUnsendableCharacter(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        if constexpr (word_scan::kAvailable) {
-            if (text.size() - i >= 8 && IsPlainTextWord(word_scan::LoadWord(&text[i]))) {
+        if constexpr (internal::word_scan::kAvailable) {
+            if (text.size() - i >= 8 && IsPlainTextWord(internal::word_scan::LoadWord(&text[i]))) {
                 i += 8;
                 continue;
             }

@@ -37,6 +37,11 @@ MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {
     // The default, at a word boundary or else anywhere, searches the rest of a line without a
     // break opportunity for each wrapped row: quadratic in the length of a long list on one line.
     setWordWrapMode(QTextOption::WrapAnywhere);
+    // A paragraph of automatic direction is scanned whole for right-to-left text each time the
+    // caret is placed or drawn; the box's own direction saves that on a long line.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(layoutDirection());
+    document()->setDefaultTextOption(option);
 }
 
 void MultiLineBox::insertFromMimeData(const QMimeData* source) {

@@ -13,13 +13,16 @@ namespace qevxml {
 //
 // A paste of up to kUndoablePasteLimit characters is one undo step. A longer one is not
 // undoable and clears the box's undo history: its undo record would add about an eighth to the
-// memory the box holds (some 60 MB for a million lines). Lines wrap at the box's width
-// anywhere in a word, so that one huge line is laid out in time proportional to its length.
+// memory the box holds and a fifth to the time (some 60 MB and 0.6 s for a million lines).
+//
+// Lines wrap at the box's width anywhere in a word, and a paragraph takes the box's direction
+// instead of guessing it from its text, so that one huge line is laid out in time proportional
+// to its length.
 class MultiLineBox : public QPlainTextEdit {
     Q_OBJECT
 
   public:
-    static constexpr qsizetype kUndoablePasteLimit = 2'000'000;
+    static constexpr qsizetype kUndoablePasteLimit = 1'000'000;
 
     explicit MultiLineBox(QWidget* parent = nullptr);
 

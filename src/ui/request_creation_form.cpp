@@ -1,5 +1,6 @@
 #include "request_creation_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include "output/display.h"
 #include "output/platform.h"
 #include "output/post_page.h"
+#include "output/viewer_watch.h"
 #include "report_details.h"
 #include "text_edge.h"
 #include "window_controls.h"
@@ -196,7 +198,9 @@ OutputEnvironment RequestCreationForm::ProgramEnvironment() {
     OutputEnvironment environment;
     environment.applicationFolder = ProgramFolder();
     environment.dataFolder = UserDataFolder(kSettingsOrganization, kSettingsApplication);
-    environment.startProcess = DetachedProcessStarter();
+    // A viewer that fails at once is reported over whichever window is active by then.
+    environment.startProcess = WatchedProcessStarter(
+        [](const std::string& message) { ShowMessageBox(QApplication::activeWindow(), message); });
     environment.findProgram = PathProgramFinder();
     return environment;
 }

@@ -19,10 +19,11 @@
 namespace qevxml {
 namespace {
 
+using testing::ParsedItems;
 using testing::ReportLines;
 using testing::ValidValues;
 
-const std::string kDuns(IdentifierLengthMessage(IdentifierKind::DUNS));
+const std::string kDuns(kDunsLengthMessage);
 
 // The texts of every element of that name, as an XML parser reads them; fails the test when the
 // document is not well-formed.
@@ -97,10 +98,9 @@ TEST(HostileInput, AMillionRepeatsOrEmptyLinesGiveOneItemAndOneLine) {
     std::string report;
     {
         const Timed timed("a million repeated and a million empty lines");
-        EXPECT_EQ(ParseIdentifierList(IdentifierKind::DUNS, repeats, report),
+        EXPECT_EQ(ParsedItems(IdentifierKind::DUNS, repeats, report),
                   std::vector<std::string>{"12345678"});
-        EXPECT_EQ(ParseIdentifierList(IdentifierKind::DUNS, empty, report),
-                  std::vector<std::string>{""});
+        EXPECT_EQ(ParsedItems(IdentifierKind::DUNS, empty, report), std::vector<std::string>{""});
     }
     EXPECT_EQ(report, kDuns + "\r\n" + kDuns + "\r\n");
     EXPECT_LT(PeakRssMegabytes(), kPeakRssBoundMegabytes);
@@ -132,7 +132,7 @@ TEST(HostileInput, TenMegabyteItemIsReportedOnceOrCarriedWhole) {
 TEST(HostileInput, NulCharactersStayInItemsAndAreReported) {
     const std::string box("12345678\0\r\n\0", 12);
     std::string report;
-    EXPECT_EQ(ParseIdentifierList(IdentifierKind::DUNS, box, report),
+    EXPECT_EQ(ParsedItems(IdentifierKind::DUNS, box, report),
               (std::vector<std::string>{std::string("12345678\0", 9), std::string(1, '\0')}));
 
     RequestFormValues values = ValidValues();

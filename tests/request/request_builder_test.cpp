@@ -29,12 +29,21 @@ using testing::ReportLines;
 using testing::StartValues;
 using testing::ValidValues;
 
-const std::string_view kDuns = IdentifierLengthMessage(IdentifierKind::DUNS);
+const std::string_view kDuns = kDunsLengthMessage;
 constexpr const char* kDate = "1999-03-23-12:20:46";
+
+using Change = std::function<void(RequestFormValues&)>;
+
+// Sets values to the valid values after a change and builds them; the build's origins view them.
+RequestBuild BuildChanged(RequestFormValues& values, const Change& change) {
+    values = ValidValues();
+    change(values);
+    return BuildRequest(values);
+}
 
 struct ReportCase {
     const char* name;
-    std::function<void(RequestFormValues&)> change;
+    Change change;
     std::string report;
 };
 
@@ -118,16 +127,13 @@ TEST(BuildRequest, ReportsEveryProblemInRuleOrder) {
              v.varStartDateTime = "x";
              v.varEndDateTime = "y";
          },
-         ReportLines({kDuns, IdentifierLengthMessage(IdentifierKind::CAGE),
-                      IdentifierLengthMessage(IdentifierKind::SSN),
-                      IdentifierLengthMessage(IdentifierKind::TIN), kStartShapeMessage,
-                      kEndShapeMessage, kOneKindOnlyMessage, kNothingRequestedMessage,
-                      kWrongProductMessage, kMissingCredentialsMessage})},
+         ReportLines({kDuns, kCageLengthMessage, kSsnLengthMessage, kTinLengthMessage,
+                      kStartShapeMessage, kEndShapeMessage, kOneKindOnlyMessage,
+                      kNothingRequestedMessage, kWrongProductMessage, kMissingCredentialsMessage})},
     };
     for (const ReportCase& c : cases) {
-        RequestFormValues values = ValidValues();
-        c.change(values);
-        const RequestBuild build = BuildRequest(values);
+        RequestFormValues values;
+        const RequestBuild build = BuildChanged(values, c.change);
         EXPECT_EQ(build.varERRORMsg, c.report) << c.name;
         EXPECT_EQ(build.origins.size(), ReportLineCount(build.varERRORMsg)) << c.name;
         EXPECT_EQ(build.requestText.empty(), !c.report.empty()) << c.name;
@@ -220,7 +226,7 @@ ReportOrigin Shape(ReportSubject subject, std::string_view text, std::size_t cha
 
 struct OriginCase {
     const char* name;
-    std::function<void(RequestFormValues&)> change;
+    Change change;
     std::vector<ReportOrigin> origins;
 };
 
@@ -309,9 +315,8 @@ TEST(BuildRequest, SaysWhereEachReportLineComesFrom) {
           Character(S::StartDateTime, 1, 6, 0x01), Character(S::DUNS, 2, 2, 0x1F)}},
     };
     for (const OriginCase& c : cases) {
-        RequestFormValues values = ValidValues();
-        c.change(values);
-        const RequestBuild build = BuildRequest(values);
+        RequestFormValues values;
+        const RequestBuild build = BuildChanged(values, c.change);
         EXPECT_EQ(build.origins, c.origins) << c.name;
         EXPECT_EQ(build.origins.size(), ReportLineCount(build.varERRORMsg)) << c.name;
     }

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "request/identifier_list.h"
 #include "request/request_values.h"
 
 namespace qevxml::testing {
@@ -25,6 +28,17 @@ inline RequestFormValues ValidValues() {
     values.varDUNS = "123456789";
     values.varRequestedData[0] = kTicked;
     return values;
+}
+
+// ParseIdentifierList's items copied, to compare with expected texts.
+inline std::vector<std::string> ParsedItems(IdentifierKind kind, std::string_view boxText,
+                                            std::string& report) {
+    const IdentifierViews items = ParseIdentifierList(kind, boxText, report);
+    return {items.begin(), items.end()};
+}
+
+inline std::string_view LengthMessage(IdentifierKind kind) {
+    return kIdentifierKindInfo[static_cast<std::size_t>(kind)].lengthMessage;
 }
 
 // The number of lines of a report: each ends in CR LF.

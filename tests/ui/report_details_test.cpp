@@ -26,7 +26,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string DunsMessage() {
-    return std::string(IdentifierLengthMessage(IdentifierKind::DUNS));
+    return std::string(kDunsLengthMessage);
 }
 
 struct DetailsCase {

@@ -8,11 +8,14 @@ bool IsLineBreakAt(std::string_view text, std::size_t i) {
     return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
 }
 
+bool IsEntrySeparator(char c) {
+    return c == ',' || c == '\r';
+}
+
 }  // namespace
 
 TextPosition TextCursor::At(std::size_t offset) {
     while (offset_ < offset) {
-        const char c = text_[offset_];
         if (multiLine_ && IsLineBreakAt(text_, offset_)) {
             offset_ += 2;
             ++position_.line;
@@ -22,29 +25,30 @@ TextPosition TextCursor::At(std::size_t offset) {
             lineKnown_ = false;
             continue;
         }
-        if (c == ',' || c == '\r') {
+        const char c = text_[offset_++];
+        if (IsEntrySeparator(c)) {
             ++position_.entryInLine;
         }
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
             ++position_.column;
         }
-        ++offset_;
     }
+    if (!multiLine_) {
+        return {position_.line, position_.column, 0};
+    }
+    // Whether the line holds more than one entry depends on what follows too: each line is
+    // looked through once, when the first offset in it is asked for.
     if (!lineKnown_) {
-        lineEnd_ = lineStart_;
         lineHasSeveralEntries_ = false;
-        for (; lineEnd_ < text_.size() && !(multiLine_ && IsLineBreakAt(text_, lineEnd_));
-             ++lineEnd_) {
-            lineHasSeveralEntries_ =
-                lineHasSeveralEntries_ || text_[lineEnd_] == ',' || text_[lineEnd_] == '\r';
+        for (std::size_t i = lineStart_; i < text_.size() && !IsLineBreakAt(text_, i); ++i) {
+            if (IsEntrySeparator(text_[i])) {
+                lineHasSeveralEntries_ = true;
+                break;
+            }
         }
         lineKnown_ = true;
     }
-    TextPosition position = position_;
-    if (!lineHasSeveralEntries_) {
-        position.entryInLine = 0;
-    }
-    return position;
+    return {position_.line, position_.column, lineHasSeveralEntries_ ? position_.entryInLine : 0};
 }
 
 }  // namespace qevxml::internal

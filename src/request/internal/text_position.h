@@ -14,7 +14,7 @@ struct TextPosition {
 
 // Walks a text forward once, however many positions are asked for, so that finding the places of
 // many bad entries costs one pass. Offsets must be asked for in increasing order and must start a
-// character. With `multiLine` false, the whole text is line 1.
+// character. With `multiLine` false, the whole text is line 1 and entries are not counted.
 //
 //   TextCursor cursor("ab\r\ncd,ef", true);
 //   cursor.At(7) == {2, 4, 2}   // "ef": line 2, column 4, second entry of its line
@@ -30,8 +30,7 @@ class TextCursor {
     std::size_t offset_ = 0;          // how far the walk has come
     TextPosition position_{1, 1, 1};  // of offset_, before the line's entries are known
     std::size_t lineStart_ = 0;       // offset of the line being walked
-    std::size_t lineEnd_ = 0;         // where that line ends, once known
-    bool lineKnown_ = false;
+    bool lineKnown_ = false;          // whether lineHasSeveralEntries_ is known for it
     bool lineHasSeveralEntries_ = false;
 };
 
