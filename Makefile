@@ -1,46 +1,59 @@
 # Thin wrapper over CMake: `make run` and `make test` are all a newcomer needs.
-.PHONY: all build deps run test clean test-sanitize fuzz
+.PHONY: all build run test test-sanitize package fuzz bench clean
 
-CMAKE_FLAGS :=
-ifneq ($(CI),)
-CMAKE_FLAGS += -DQEVXML_WERROR=ON
-endif
+# Warnings are errors in CI only. The value is passed on every configure so that a CI run
+# leaves nothing behind in the cache for the next plain `make`.
+WERROR := $(if $(CI),ON,OFF)
+configure = cmake --preset $(1) -DQEVXML_WERROR=$(WERROR)
 
 all: build
 
-deps:
-	@scripts/install-deps.sh
-
-build: deps
-	cmake --preset default $(CMAKE_FLAGS)
-	cmake --build --preset default
+# The program alone: no test package needed.
+build:
+	@scripts/install-deps.sh run
+	$(call configure,default) -DBUILD_TESTING=OFF
+	cmake --build --preset default --target qevxml-request
 
 run: build
 	build/bin/qevxml-request
 
-test: build
+test:
+	@scripts/install-deps.sh test
+	$(call configure,default) -DBUILD_TESTING=ON
+	cmake --build --preset default
 	ctest --preset default
 	$(MAKE) test-sanitize
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (clang).
-test-sanitize: deps
-	cmake --preset sanitize $(CMAKE_FLAGS)
+test-sanitize:
+	@scripts/install-deps.sh test
+	$(call configure,sanitize)
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
+# A Debian package of a release build: build-package/qevxml-request_<version>_<arch>.deb.
+package:
+	@scripts/install-deps.sh package
+	$(call configure,package)
+	cmake --build --preset package
+	cd build-package && cpack -G DEB
+
 # Every libFuzzer target for FUZZ_SECONDS each, in parallel; findings go to fuzz/artifacts/.
 FUZZ_SECONDS ?= 60
-fuzz: deps
-	cmake --preset fuzz $(CMAKE_FLAGS)
+fuzz:
+	@scripts/install-deps.sh test
+	$(call configure,fuzz)
 	cmake --build --preset fuzz --target qevxml_fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 # Benchmarks and their table of ratios, from the median of five repetitions of each benchmark;
 # `make bench BENCH_ARGS="--benchmark_repetitions=9 --start-runs=60"` for more runs.
 BENCH_ARGS ?= --benchmark_repetitions=5
-.PHONY: bench
-bench: build
+bench:
+	@scripts/install-deps.sh test
+	$(call configure,default) -DBUILD_TESTING=ON
+	cmake --build --preset default
 	QT_QPA_PLATFORM=offscreen build/bin/qevxml-bench $(BENCH_ARGS)
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-package

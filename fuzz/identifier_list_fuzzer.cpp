@@ -1,10 +1,11 @@
 // ParseIdentifierList on any box text: nothing typed is lost or changed, and the report matches
-// the items. The first byte picks the kind; the rest is the box text.
+// the items, each with where it was typed. The first byte picks the kind; the rest is the box text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -75,6 +76,71 @@ bool LengthIsValid(IdentifierKind kind, std::string_view item) {
     return false;
 }
 
+struct PlacedEntry {
+    std::string_view text;
+    std::size_t line;
+    std::size_t entryInLine;  // 0 when its line holds one entry
+    std::size_t column;
+};
+
+// Every entry with its place, found line by line without the request layer's walk.
+std::vector<PlacedEntry> PlacedEntries(std::string_view boxText) {
+    std::vector<PlacedEntry> placed;
+    std::size_t lineNumber = 1;
+    while (true) {
+        const std::size_t lineEnd = boxText.find("\r\n");
+        const std::string_view line = boxText.substr(0, lineEnd);
+        const bool several = line.find_first_of(",\r") != std::string_view::npos;
+        std::size_t begin = 0;
+        std::size_t column = 1;
+        for (std::size_t entry = 1;; ++entry) {
+            const std::size_t end = std::min(line.find_first_of(",\r", begin), line.size());
+            const std::string_view text = line.substr(begin, end - begin);
+            placed.push_back({text, lineNumber, several ? entry : 0, column});
+            if (end == line.size()) {
+                break;
+            }
+            column += CodePoints(text) + 1;
+            begin = end + 1;
+        }
+        if (lineEnd == std::string_view::npos) {
+            return placed;
+        }
+        boxText.remove_prefix(lineEnd + 2);
+        ++lineNumber;
+    }
+}
+
+// Each origin places its item's first occurrence in the box.
+void CheckOrigins(IdentifierKind kind, std::string_view boxText, const IdentifierViews& items,
+                  const std::vector<ReportOrigin>& origins) {
+    std::unordered_map<std::string_view, PlacedEntry> firstPlaced;
+    for (const PlacedEntry& entry : PlacedEntries(boxText)) {
+        firstPlaced.emplace(entry.text, entry);
+    }
+    std::size_t next = 0;
+    for (const std::string_view item : items) {
+        if (LengthIsValid(kind, item)) {
+            continue;
+        }
+        FUZZ_CHECK(next < origins.size(), "an origin missing");
+        const ReportOrigin& origin = origins[next++];
+        const auto found = firstPlaced.find(item);
+        FUZZ_CHECK(found != firstPlaced.end(), "a reported item that was not typed");
+        const PlacedEntry* first = &found->second;
+        FUZZ_CHECK(origin.kind == ReportOrigin::Kind::IdentifierLength, "origin of another kind");
+        FUZZ_CHECK(origin.subject == kIdentifierKindInfo[static_cast<std::size_t>(kind)].subject,
+                   "origin names another box");
+        FUZZ_CHECK(origin.text == item && origin.text.data() == first->text.data(),
+                   "origin text is not the item's first occurrence");
+        FUZZ_CHECK(origin.line == first->line, "origin line");
+        FUZZ_CHECK(origin.entryInLine == first->entryInLine, "origin place in its line");
+        FUZZ_CHECK(origin.column == first->column, "origin column");
+        FUZZ_CHECK(origin.length == CodePoints(item), "origin length");
+    }
+    FUZZ_CHECK(next == origins.size(), "more origins than reported items");
+}
+
 }  // namespace
 }  // namespace qevxml::fuzz
 
@@ -88,7 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view boxText(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     std::string report = "**earlier line\r\n";
-    const std::vector<std::string> items = ParseIdentifierList(kind, boxText, report);
+    std::vector<ReportOrigin> origins;
+    const IdentifierViews views = ParseIdentifierList(kind, boxText, report, &origins);
+    const std::vector<std::string> items(views.begin(), views.end());
 
     FUZZ_CHECK(items == ExpectedItems(Entries(boxText)), "items differ from the entries typed");
     std::size_t reported = 0;
@@ -102,7 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!lines.empty() && lines.front() == "**earlier line", "earlier report line lost");
     FUZZ_CHECK(lines.size() - 1 == reported, "not one report line per reported item");
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        FUZZ_CHECK(lines[i] == IdentifierLengthMessage(kind), "report line of another kind");
+        FUZZ_CHECK(lines[i] == kIdentifierKindInfo[static_cast<std::size_t>(kind)].lengthMessage,
+                   "report line of another kind");
     }
+    CheckOrigins(kind, boxText, views, origins);
     return 0;
 }

@@ -44,10 +44,10 @@ class ExpectedDocument {
   public:
     void Open(std::string_view name) { events_.push_back("<" + std::string(name)); }
     void Close(std::string_view name) { events_.push_back(">" + std::string(name)); }
-    void Element(std::string_view name, const std::string& text) {
+    void Element(std::string_view name, std::string_view text) {
         Open(name);
         if (!text.empty()) {
-            events_.push_back("=" + text);
+            events_.push_back("=" + std::string(text));
         }
         Close(name);
     }
@@ -74,7 +74,7 @@ Events ExpectedEvents(const RequestFormValues& values, const IdentifierItems& it
             continue;
         }
         doc.Open(kLists[kind]);
-        for (const std::string& item : items[kind]) {
+        for (const std::string_view item : items[kind]) {
             doc.Element(kValues[kind], item);
         }
         doc.Close(kLists[kind]);
@@ -174,7 +174,7 @@ void PrintEvents(const char* title, const Events& events) {
 std::unordered_set<std::string> KnownMessages() {
     std::unordered_set<std::string> known;
     for (const IdentifierKind kind : kIdentifierKinds) {
-        known.emplace(IdentifierLengthMessage(kind));
+        known.emplace(kIdentifierKindInfo[static_cast<std::size_t>(kind)].lengthMessage);
     }
     for (const std::string_view message :
          {kStartWithoutCompanionMessage, kStartShapeMessage, kEndWithoutStartMessage,
@@ -190,6 +190,44 @@ std::unordered_set<std::string> KnownMessages() {
     return known;
 }
 
+// Each report line's origin is of the kind its message says, about the field its message names.
+void CheckOrigins(const RequestFormValues& values, const std::vector<std::string>& lines,
+                  const std::vector<ReportOrigin>& origins) {
+    FUZZ_CHECK(origins.size() == lines.size(), "not one origin per report line");
+    using Kind = ReportOrigin::Kind;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ReportOrigin& origin = origins[i];
+        Kind expected = Kind::Field;
+        for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
+            if (lines[i] == info.lengthMessage) {
+                expected = Kind::IdentifierLength;
+                FUZZ_CHECK(origin.subject == info.subject, "length origin names another box");
+                const std::string& box = values.*info.field;
+                FUZZ_CHECK(origin.text.data() >= box.data() &&
+                               origin.text.data() + origin.text.size() <= box.data() + box.size(),
+                           "length origin text outside its box");
+            }
+            if (lines[i] == UnsendableCharactersMessage(info.labelCaption)) {
+                expected = Kind::UnsendableCharacter;
+                FUZZ_CHECK(origin.subject == info.subject, "character origin names another box");
+            }
+        }
+        if (lines[i] == kStartShapeMessage || lines[i] == kEndShapeMessage) {
+            expected = Kind::DateTimeShape;
+            const bool start = lines[i] == kStartShapeMessage;
+            FUZZ_CHECK(origin.text == (start ? values.varStartDateTime : values.varEndDateTime),
+                       "shape origin is not the field's text");
+            FUZZ_CHECK(origin.length == CodePoints(origin.text), "shape origin length");
+        }
+        if (lines[i].find(" contains characters that cannot be sent") != std::string::npos) {
+            expected = Kind::UnsendableCharacter;
+            FUZZ_CHECK(origin.length == 1 && origin.line >= 1 && origin.column >= 1,
+                       "character origin without a place");
+        }
+        FUZZ_CHECK(origin.kind == expected, lines[i].c_str());
+    }
+}
+
 }  // namespace
 }  // namespace qevxml::fuzz
 
@@ -200,8 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RequestFormValues values = DecodeValues(data, size);
 
     std::vector<std::string> shown;
-    const std::string request =
-        CreateRequestXML(values, [&](const std::string& message) { shown.push_back(message); });
+    std::vector<ReportOrigin> origins;
+    const std::string request = CreateRequestXML(
+        values, [&](const std::string& report, const std::vector<ReportOrigin>& lines) {
+            shown.push_back(report);
+            origins = lines;
+        });
 
     if (request.empty()) {
         FUZZ_CHECK(shown.size() == 1, "a failed build must show its report exactly once");
@@ -210,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& line : lines) {
             FUZZ_CHECK(known.contains(line), line.c_str());
         }
+        CheckOrigins(values, lines, origins);
         return 0;
     }
 

@@ -1,44 +1,113 @@
 #!/usr/bin/env bash
-# Installs, on Debian or Ubuntu, exactly the packages that the build and the tests need and that
-# are missing. Does nothing when everything is present.
+# Installs, on Debian or Ubuntu, the packages that are missing for one purpose and nothing else:
+#   scripts/install-deps.sh run       build and run the program
+#   scripts/install-deps.sh package   the above, plus what `make package` needs
+#   scripts/install-deps.sh test      the above, plus every test tool
+# Does nothing when everything is present. apt's output goes to build/install-deps.log.
 set -euo pipefail
 
-packages=(
+# Building and running the program. qt6-base-dev brings the X11 and Wayland platform plugins.
+run_packages=(
     g++
     cmake
     ninja-build
     qt6-base-dev
-    libgl-dev
+    fonts-liberation
+)
+
+# Building the Debian package: dpkg-shlibdeps computes its dependencies, file finds its binaries.
+package_packages=(
+    dpkg-dev
+    file
+)
+
+# The tests. The sanitizer runtime is added below, for the version of clang this release installs.
+test_packages=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
-    fonts-liberation
+    clang
     chromium
     nodejs
-    # the sanitizer build and the fuzz targets
-    clang
-    libclang-rt-14-dev
+    npm
+    desktop-file-utils
+    appstream
+    # the window of the packaged program, on an X server of its own
+    xvfb
+    xauth
+    x11-utils
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    if [[ "$status" != "install ok installed" ]]; then
-        missing+=("$package")
+purpose=${1:-run}
+case "$purpose" in
+    run) wanted=("${run_packages[@]}") ;;
+    package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
+    test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 run|package|test" >&2
+        exit 2
+        ;;
+esac
+
+why_run="to build and run the program"
+why_package="to build and run the program and to build its Debian package"
+why_test="to build the program and its tests and to run every test"
+why_var="why_$purpose"
+
+log_dir="$(cd "$(dirname "$0")/.." && pwd)/build"
+log="$log_dir/install-deps.log"
+
+say() { echo "install-deps: $*"; }
+
+is_installed() {
+    # Builds of nodejs from outside Debian bring their own npm.
+    if [[ "$1" == npm ]] && command -v npm >/dev/null 2>&1; then
+        return 0
     fi
-done
+    [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]
+}
 
-# Debian's own nodejs comes without npm; other builds of nodejs bring their own.
-if ! command -v npm >/dev/null 2>&1; then
-    missing+=(npm)
-fi
+# The clang that the release's `clang` package depends on (clang-14, clang-19, ...), from the
+# installed package or else from the package lists; empty when neither knows.
+clang_major() {
+    local depends
+    if is_installed clang; then
+        depends=$(dpkg-query -W -f='${Depends}' clang)
+    else
+        depends=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: //p')
+    fi
+    grep -o 'clang-[0-9][0-9]*' <<<"$depends" | head -n 1 | cut -d- -f2
+}
 
+sanitizer_runtime() {
+    local major
+    major=$(clang_major)
+    if [[ -n "$major" ]]; then
+        echo "libclang-rt-$major-dev"
+    fi
+}
+
+missing_packages() {
+    local package
+    for package in "${wanted[@]}"; do
+        is_installed "$package" || echo "$package"
+    done
+    if [[ "$purpose" == test ]]; then
+        local runtime
+        runtime=$(sanitizer_runtime)
+        if [[ -z "$runtime" ]] || ! is_installed "$runtime"; then
+            echo "${runtime:-clang-sanitizer-runtime}"
+        fi
+    fi
+}
+
+mapfile -t missing < <(missing_packages)
 if ((${#missing[@]} == 0)); then
     exit 0
 fi
 
 if ! command -v apt-get >/dev/null 2>&1; then
-    echo "install-deps: these packages are missing and apt-get is not available: ${missing[*]}" >&2
+    echo "install-deps: missing, and apt-get is not available: ${missing[*]}" >&2
     exit 1
 fi
 
@@ -47,6 +116,39 @@ if ((EUID != 0)); then
     sudo=(sudo)
 fi
 
-echo "install-deps: installing ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+say "installing ${missing[*]}"
+say "(${!why_var}; with apt-get${sudo:+ through sudo}, details in $log)"
+mkdir -p "$log_dir"
+: >"$log"
+if ((${#sudo[@]})); then
+    sudo -v
+fi
+
+fail() {
+    echo "install-deps: $1 failed; apt's output is in $log" >&2
+    exit 1
+}
+
+apt_install() {
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "$@" >>"$log" 2>&1
+}
+
+say "updating the package lists"
+"${sudo[@]}" apt-get update >>"$log" 2>&1 || fail "apt-get update"
+
+# Only now do the lists surely know which clang this release installs.
+packages=()
+for package in "${missing[@]}"; do
+    [[ "$package" == "clang-sanitizer-runtime" ]] || packages+=("$package")
+done
+if [[ "$purpose" == test ]]; then
+    runtime=$(sanitizer_runtime)
+    [[ -n "$runtime" ]] || fail "finding the version of clang"
+    is_installed "$runtime" || packages+=("$runtime")
+fi
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
+
+say "installing ${#packages[@]} packages and what they depend on"
+apt_install "${packages[@]}" || fail "apt-get install"
+say "done"

@@ -1,16 +1,106 @@
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <string_view>
 
 #include "ui/default_password.h"
 #include "ui/form_layout.h"
 #include "ui/request_creation_form.h"
 #include "ui/request_creation_window.h"
 
+namespace {
+
+// What to do, decided before any window exists.
+enum class Start { kWindow, kDone, kUsageError };
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Qt aborts when its platform finds no display; a missing one is told in one line instead.
+// A platform the user names (QT_QPA_PLATFORM) is left to Qt.
+bool DisplayMissing() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return false;
+#endif
+}
+
+// Decided on a core application, which needs no display, so that --help and --version work in
+// a terminal without one.
+Start ReadCommandLine(int argc, char* argv[]) {
+    const QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Composes and checks query requests to the QEVXML registration service.\n"
+                       "The program opens its window; it takes no arguments."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    const QString name = QCoreApplication::applicationName();
+    QString error;
+    if (!parser.parse(QCoreApplication::arguments())) {
+        error = parser.errorText();
+    } else if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
+    }
+    if (!error.isEmpty()) {
+        Print(stderr,
+              name + QStringLiteral(": ") + error + QStringLiteral("\n\n") + parser.helpText());
+        return Start::kUsageError;
+    }
+    if (parser.isSet(help)) {
+        Print(stdout, parser.helpText());
+        return Start::kDone;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, name + QStringLiteral(" ") + QStringLiteral(QEVXML_VERSION) + u'\n');
+        return Start::kDone;
+    }
+    return Start::kWindow;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    // A plain start has nothing to parse, and spends no time on it.
+    if (argc > 1) {
+        switch (ReadCommandLine(argc, argv)) {
+            case Start::kWindow:
+                break;
+            case Start::kDone:
+                return 0;
+            case Start::kUsageError:
+                return 2;
+        }
+    }
+    if (DisplayMissing()) {
+        const std::string_view path = argc > 0 ? argv[0] : "qevxml-request";
+        const std::string_view name = path.substr(path.find_last_of('/') + 1);
+        std::fprintf(stderr,
+                     "%.*s: no display to open the window on (neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set)\n",
+                     static_cast<int>(name.size()), name.data());
+        return 1;
+    }
+
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(QEVXML_APP_ID));
     QApplication::setFont(qevxml::FormFont());
 
+    const qevxml::DefaultPasswordSetting defaultPassword = qevxml::ReadDefaultPasswordSetting();
     qevxml::RequestCreationWindow window(new qevxml::RequestCreationForm(
-        qevxml::ReadDefaultPassword(), qevxml::RequestCreationForm::ProgramEnvironment()));
+        defaultPassword.password, qevxml::RequestCreationForm::ProgramEnvironment()));
     window.ShowCentred();
+    qevxml::ReportDefaultPasswordProblem(&window, defaultPassword);
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
-// What the output flows receive from their caller: the application folder, the message box and
-// the means to find and start a viewer. The window passes the real ones; tests pass recorders.
+// What the output flows receive from their caller: the program's and the data folder, the
+// message box and report and the means to find and start a viewer. The window passes the real ones;
+// tests pass temporary folders and recorders.
 #pragma once
 
 #include <functional>
@@ -25,11 +26,16 @@ using ProcessStarter = std::function<ProcessStartResult(const std::string& progr
 // The full path of an executable found on PATH, or the empty text.
 using ProgramFinder = std::function<std::string(const std::string& name)>;
 
+// Folders are the file system's bytes; the empty text means unknown.
 struct OutputEnvironment {
-    std::string applicationFolder;  // UTF-8, as the platform reports it
+    std::string applicationFolder;  // the program's own, tried first
     MessageBoxCallable showMessageBox;
     ProcessStarter startProcess;
     ProgramFinder findProgram;
+    std::string dataFolder = {};  // the user's, where the program's takes no file
+    // Shows the builder's report with the origins of its lines; where unset, the report goes to
+    // showMessageBox.
+    ReportCallable showReport = {};
 };
 
 }  // namespace qevxml

@@ -1,4 +1,4 @@
-// The real file replacement, process start and program look-up, on Qt Core.
+// The real file replacement, folder look-ups, process start and program look-up.
 #pragma once
 
 #include <optional>
@@ -9,11 +9,36 @@
 
 namespace qevxml {
 
-// Replaces the file at path with bytes, owner-only on POSIX. The bytes go to a new, uniquely
-// named file in the same folder that is then renamed over the old one, so a failed write leaves
-// the old file as it was; where the folder cannot take a new file, a writable old file is
-// rewritten in place. Returns the system's reason on failure.
-std::optional<std::string> ReplaceFile(const std::string& path, std::string_view bytes);
+// Replaces the entry fileName in folder with a regular, owner-only file holding bytes. Folder and
+// name are the file system's bytes.
+//
+// The bytes go to a new file in the same folder that is then renamed over the entry itself, so
+// a link, a pipe or a device at the name is replaced, never written through, and a failed write
+// leaves the old file as it was. Where the folder takes no new file, an old regular file of the
+// user's own is rewritten in place: its new size is reserved before the first byte, so a full
+// disk leaves it whole. Returns the system's reason on failure.
+std::optional<std::string> ReplaceFile(const std::string& folder, std::string_view fileName,
+                                       std::string_view bytes);
+
+// Creates folder with any missing parents, each new one owner-only. Returns the system's reason
+// on failure; an existing folder is left as it is.
+std::optional<std::string> CreateOwnerOnlyFolder(const std::string& folder);
+
+// The folder that holds the running program, byte for byte; empty when it cannot be known
+// exactly (on Linux a path beyond the system's length limit).
+std::string ProgramFolder();
+
+// The user's data folder for this program: DATA/organization/application, where DATA is the
+// user's data location (on Linux ~/.local/share, or $XDG_DATA_HOME). Empty when unknown. Not
+// created here.
+std::string UserDataFolder(std::string_view organization, std::string_view application);
+
+// True when a file name's bytes are UTF-8 that text, such as a viewer's argument, carries
+// exactly; on POSIX such names are the only ones a viewer can be given.
+bool IsExactUtf8(std::string_view name);
+
+// The name for a message: bytes that are not UTF-8 show as U+FFFD.
+std::string ReadableName(std::string_view name);
 
 // QProcess::startDetached with the arguments passed separately.
 ProcessStarter DetachedProcessStarter();

@@ -1,6 +1,6 @@
 #include "post_page.h"
 
-#include "request/request_builder.h"
+#include "display.h"
 #include "request/text.h"
 #include "sample_file.h"
 #include "viewer.h"
@@ -38,11 +38,6 @@ bool PostUrlPasses(std::string_view urlText) {
     return AsciiUpper(urlText.substr(0, 4)) == "HTTP";
 }
 
-std::string_view UrlMessage() {
-    return "QEVXML URL must have a valid URL in order to continue. (Example: "
-           "http://www.example.com/QEVXML or https://secure.example.org/QEVXML)";
-}
-
 std::string BuildPostPage(std::string_view urlText, std::string_view requestText) {
     std::string page =
         "<html><head><meta charset=\"UTF-8\"></head><body><B>QEVXMLRequest Example "
@@ -62,10 +57,10 @@ void PostRequest(const OutputEnvironment& environment, const RequestFormValues& 
                  std::string_view urlText, OutputViewer viewer) {
     // The URL comes first: a bad URL shows only its own message.
     if (!PostUrlPasses(urlText)) {
-        environment.showMessageBox(std::string(UrlMessage()));
+        environment.showMessageBox(std::string(kUrlMessage));
         return;
     }
-    const std::string requestText = CreateRequestXML(values, environment.showMessageBox);
+    const std::string requestText = BuildRequestText(environment, values);
     if (requestText.empty()) {
         return;  // the builder has shown its report
     }

@@ -13,7 +13,9 @@ namespace qevxml {
 bool PostUrlPasses(std::string_view urlText);
 
 // Shown when the URL test fails.
-std::string_view UrlMessage();
+inline constexpr std::string_view kUrlMessage =
+    "QEVXML URL must have a valid URL in order to continue. (Example: "
+    "http://www.example.com/QEVXML or https://secure.example.org/QEVXML)";
 
 // The page: a form posting QEVDATA (the request) and SUBMITBUTTON to the URL. URL and request
 // are HTML-escaped so that the browser posts the request exactly.

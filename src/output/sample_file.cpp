@@ -6,8 +6,11 @@
 
 namespace qevxml {
 
-std::string SampleFilePath(const std::string& applicationFolder, std::string_view fileName) {
-    std::string path = applicationFolder;
+std::string SampleFilePath(const std::string& folder, std::string_view fileName) {
+    if (folder.empty()) {
+        return {};
+    }
+    std::string path = folder;
 #ifdef _WIN32
     std::replace(path.begin(), path.end(), '/', '\\');
     path += '\\';
@@ -18,16 +21,39 @@ std::string SampleFilePath(const std::string& applicationFolder, std::string_vie
     return path;
 }
 
+std::string WriteFailureMessage(std::string_view path, std::string_view reason) {
+    return "Could not write " + ReadableName(path) + ": " + std::string(reason);
+}
+
 std::optional<std::string> WriteSampleFile(const OutputEnvironment& environment,
                                            std::string_view fileName, std::string_view content) {
-    const std::string path = SampleFilePath(environment.applicationFolder, fileName);
     std::string bytes(content);
     bytes += "\r\n";
-    if (const std::optional<std::string> failure = ReplaceFile(path, bytes)) {
-        environment.showMessageBox("Could not write " + path + ": " + *failure);
-        return std::nullopt;
+    std::string lastPath(fileName);
+    std::string lastReason(kNoFolderReason);
+    for (const std::string* folder : {&environment.applicationFolder, &environment.dataFolder}) {
+        if (folder->empty()) {
+            continue;
+        }
+        lastPath = SampleFilePath(*folder, fileName);
+        if (!IsExactUtf8(*folder)) {
+            lastReason = kNotUtf8FolderReason;
+            continue;
+        }
+        std::optional<std::string> failure;
+        if (folder == &environment.dataFolder) {
+            failure = CreateOwnerOnlyFolder(*folder);
+        }
+        if (!failure) {
+            failure = ReplaceFile(*folder, fileName, bytes);
+        }
+        if (!failure) {
+            return lastPath;
+        }
+        lastReason = *failure;
     }
-    return path;
+    environment.showMessageBox(WriteFailureMessage(lastPath, lastReason));
+    return std::nullopt;
 }
 
 }  // namespace qevxml

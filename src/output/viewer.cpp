@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform.h"
 #include "sample_file.h"
 
 namespace qevxml {
@@ -11,7 +12,7 @@ namespace qevxml {
 namespace {
 
 #ifdef _WIN32
-// The written command texts without their closing blank: the path goes as its own argument.
+// Internet Explorer and Notepad; the path goes as its own argument, never on a command line.
 std::string FindViewerProgram([[maybe_unused]] const OutputEnvironment& environment,
                               OutputViewer viewer) {
     return viewer == OutputViewer::IE ? "c:\\progra~1\\intern~1\\iexplore.exe" : "notepad.exe";
@@ -41,16 +42,24 @@ std::string FindViewerProgram(const OutputEnvironment& environment, OutputViewer
 
 }  // namespace
 
+std::string NoViewerMessage(std::string_view path) {
+    return "No program was found to show " + ReadableName(path) + ".";
+}
+
+std::string StartFailureMessage(std::string_view program, std::string_view reason) {
+    return "Could not start " + ReadableName(program) + ": " + std::string(reason);
+}
+
 bool LaunchViewer(const OutputEnvironment& environment, OutputViewer viewer,
                   const std::string& path) {
     const std::string program = FindViewerProgram(environment, viewer);
     if (program.empty()) {
-        environment.showMessageBox("No program was found to show " + path + ".");
+        environment.showMessageBox(NoViewerMessage(path));
         return false;
     }
     const ProcessStartResult result = environment.startProcess(program, {path});
     if (!result.started) {
-        environment.showMessageBox("Could not start " + program + ": " + result.error);
+        environment.showMessageBox(StartFailureMessage(program, result.error));
         return false;
     }
     return true;

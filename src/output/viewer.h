@@ -8,8 +8,14 @@
 
 namespace qevxml {
 
-// Starts the viewer on path, not waited for. On failure shows "No program was found to show
-// PATH." or "Could not start PROGRAM: REASON" and returns false.
+// Shown when no viewer is found: "No program was found to show PATH."
+std::string NoViewerMessage(std::string_view path);
+
+// Shown when the viewer does not start: "Could not start PROGRAM: REASON".
+std::string StartFailureMessage(std::string_view program, std::string_view reason);
+
+// Starts the viewer on path, not waited for. On failure shows the no-viewer or the start failure
+// message and returns false.
 bool LaunchViewer(const OutputEnvironment& environment, OutputViewer viewer,
                   const std::string& path);
 

@@ -10,6 +10,15 @@ namespace {
 
 constexpr std::string_view kShape = "NNNN-NN-NN-NN:NN:NN";
 
+ReportOrigin ShapeOrigin(ReportSubject subject, std::string_view value) {
+    return {.subject = subject,
+            .kind = ReportOrigin::Kind::DateTimeShape,
+            .line = 1,
+            .column = 1,
+            .length = CountCharacters(value),
+            .text = value};
+}
+
 }  // namespace
 
 bool CheckRequestDateTime(std::string_view value) {
@@ -29,21 +38,27 @@ bool CheckRequestDateTime(std::string_view value) {
 }
 
 void ApplyDateTimeRules(std::string_view start, std::string_view end, bool identifiersPresent,
-                        std::string& report) {
+                        std::string& report, std::vector<ReportOrigin>* origins) {
+    const auto add = [&](std::string_view message, ReportOrigin origin) {
+        AppendReportLine(report, message);
+        if (origins != nullptr) {
+            origins->push_back(origin);
+        }
+    };
     if (!start.empty()) {
         if (!identifiersPresent && end.empty()) {
-            AppendReportLine(report, kStartWithoutCompanionMessage);
+            add(kStartWithoutCompanionMessage, {.subject = ReportSubject::StartDateTime});
         }
         if (!CheckRequestDateTime(start)) {
-            AppendReportLine(report, kStartShapeMessage);
+            add(kStartShapeMessage, ShapeOrigin(ReportSubject::StartDateTime, start));
         }
     }
     if (!end.empty()) {
         if (start.empty()) {
-            AppendReportLine(report, kEndWithoutStartMessage);
+            add(kEndWithoutStartMessage, {.subject = ReportSubject::EndDateTime});
         }
         if (!CheckRequestDateTime(end)) {
-            AppendReportLine(report, kEndShapeMessage);
+            add(kEndShapeMessage, ShapeOrigin(ReportSubject::EndDateTime, end));
         }
     }
 }

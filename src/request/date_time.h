@@ -3,6 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "report_origin.h"
 
 namespace qevxml {
 
@@ -22,8 +25,10 @@ inline constexpr std::string_view kEndShapeMessage =
 bool CheckRequestDateTime(std::string_view value);
 
 // Appends, in this order, the start-without-companion, start-shape, end-without-start and
-// end-shape messages that apply. A value counts as given when it is not empty.
+// end-shape messages that apply. A value counts as given when it is not empty. When `origins` is
+// given, it receives one origin per line appended: the field for a missing companion, the
+// field's whole text for a wrong shape.
 void ApplyDateTimeRules(std::string_view start, std::string_view end, bool identifiersPresent,
-                        std::string& report);
+                        std::string& report, std::vector<ReportOrigin>* origins = nullptr);
 
 }  // namespace qevxml

@@ -1,196 +1,15 @@
 #include "identifier_list.h"
 
-#include <array>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <limits>
 #include <utility>
 
+#include "internal/distinct_entries.h"
+#include "internal/text_position.h"
 #include "text.h"
-#include "word_scan.h"
 
 namespace qevxml {
 
 namespace {
-
-using word_scan::BytesEqualTo;
-using word_scan::LoadWord;
-
-constexpr std::uint64_t SeparatorBits(std::uint64_t word) {
-    return BytesEqualTo(word, ',') | BytesEqualTo(word, '\r');
-}
-
-constexpr bool IsSeparator(char c) {
-    return c == ',' || c == '\r';
-}
-
-struct BoxSummary {
-    std::size_t entryCount = 1;
-    bool ascii = true;  // then every entry's length in characters is its size in bytes
-};
-
-// Counts the entries (commas and CRs, a CR LF pair once, plus one) and, in the same pass, sees
-// whether the text is plain ASCII, so that no item needs its characters counted.
-BoxSummary SummariseBox(std::string_view text) {
-    BoxSummary summary;
-    std::uint64_t highBits = 0;
-    std::size_t i = 0;
-    if constexpr (word_scan::kAvailable) {
-        for (; i + 8 <= text.size(); i += 8) {
-            const std::uint64_t word = LoadWord(&text[i]);
-            summary.entryCount += word_scan::CountMarked(SeparatorBits(word));
-            highBits |= word;
-        }
-    }
-    for (; i < text.size(); ++i) {
-        summary.entryCount += IsSeparator(text[i]) ? 1 : 0;
-        highBits |= static_cast<unsigned char>(text[i]);
-    }
-    summary.ascii = (highBits & word_scan::kHighBits) == 0;
-    return summary;
-}
-
-constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15;
-
-constexpr std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word) {
-    hash = (hash ^ word) * kHashMultiplier;
-    return hash ^ (hash >> 32);
-}
-
-struct ScannedEntry {
-    std::size_t end;  // the position of its separator, or the text's size
-    std::uint64_t hash;
-};
-
-// Finds where the entry that starts at `begin` ends and hashes it in the same pass: the words
-// that are searched for a separator are the words that are hashed. The hash takes the entry's
-// bytes in eight-byte pieces counted from its start, the last piece cut at the separator (and
-// so possibly empty), then its length: equal entries hash alike wherever they stand.
-ScannedEntry ScanEntry(std::string_view text, std::size_t begin) {
-    std::uint64_t hash = 0;
-    std::size_t i = begin;
-    if constexpr (word_scan::kAvailable) {
-        for (; i + 8 <= text.size(); i += 8) {
-            const std::uint64_t word = LoadWord(&text[i]);
-            const std::uint64_t bits = SeparatorBits(word);
-            if (bits != 0) {
-                const auto kept = static_cast<unsigned>(std::countr_zero(bits)) / 8;
-                const std::uint64_t piece =
-                    kept == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * kept));
-                const std::size_t end = i + kept;
-                return {end, MixWord(MixWord(hash, piece), end - begin)};
-            }
-            hash = MixWord(hash, word);
-        }
-    }
-    std::uint64_t piece = 0;
-    unsigned shift = 0;
-    for (; i < text.size() && !IsSeparator(text[i]); ++i) {
-        piece |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
-        shift += 8;
-        if (shift == 64) {
-            hash = MixWord(hash, piece);
-            piece = 0;
-            shift = 0;
-        }
-    }
-    return {i, MixWord(MixWord(hash, piece), i - begin)};
-}
-
-struct DistinctEntries {
-    std::vector<std::string_view> inOrder;  // in the order of their first occurrence
-    bool lastRepeated = false;              // the last of them occurs more than once
-};
-
-// Cuts the box text at every comma, CR LF pair and lone CR, and keeps each entry the first time
-// it occurs: one probe of a hash set per entry, so a list of one repeated entry is as fast as a
-// list of distinct ones. The set, by open addressing, is sized once for every entry to be
-// distinct and so is at most half full.
-// Hints that a slot of the set will be read soon; a no-op where the compiler has no such hint.
-inline void PrefetchSlot(const void* slot) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(slot);
-#else
-    (void)slot;
-#endif
-}
-
-template <typename Index>
-DistinctEntries FindDistinctEntries(std::string_view boxText, std::size_t entryCount) {
-    constexpr Index kFree = std::numeric_limits<Index>::max();
-    const int bits = std::bit_width(entryCount) + 1;
-    std::vector<Index> slots(std::size_t{1} << bits, kFree);
-    const std::size_t mask = slots.size() - 1;
-
-    DistinctEntries distinct;
-    std::vector<std::string_view>& inOrder = distinct.inOrder;
-    inOrder.reserve(entryCount);  // untouched beyond what is used, so cheap for repeats
-
-    // Entries are scanned a few ahead of the one looked up, and each one's slot is fetched
-    // meanwhile: a long list's set outgrows the cache, and a wait for memory on every entry
-    // would otherwise cost more than the rest of the work on it.
-    struct Scanned {
-        std::string_view entry;
-        std::size_t slot;
-    };
-    constexpr std::size_t kAhead = 8;
-    std::array<Scanned, kAhead> ahead;
-    std::size_t scanned = 0;
-    std::size_t begin = 0;
-    bool textLeft = true;
-    const auto scanNext = [&] {
-        const auto [end, hash] = ScanEntry(boxText, begin);
-        const std::size_t slot = (hash >> (64 - bits)) & mask;
-        PrefetchSlot(&slots[slot]);
-        ahead[scanned++ % kAhead] = {boxText.substr(begin, end - begin), slot};
-        if (end == boxText.size()) {
-            textLeft = false;
-        } else {
-            begin =
-                end + (boxText[end] == '\r' && end + 1 < boxText.size() && boxText[end + 1] == '\n'
-                           ? 2
-                           : 1);
-        }
-    };
-    while (textLeft && scanned < kAhead) {
-        scanNext();
-    }
-    for (std::size_t next = 0; next < scanned; ++next) {
-        const auto [entry, firstSlot] = ahead[next % kAhead];
-        if (textLeft) {
-            scanNext();  // into the place just read
-        }
-        for (std::size_t slot = firstSlot;; slot = (slot + 1) & mask) {
-            const Index index = slots[slot];
-            if (index == kFree) {
-                slots[slot] = static_cast<Index>(inOrder.size());
-                inOrder.push_back(entry);
-                distinct.lastRepeated = false;
-                break;
-            }
-            if (inOrder[index] == entry) {
-                distinct.lastRepeated = distinct.lastRepeated || index == inOrder.size() - 1;
-                break;
-            }
-        }
-    }
-    return distinct;
-}
-
-bool LengthIsValid(IdentifierKind kind, std::size_t length) {
-    switch (kind) {
-        case IdentifierKind::DUNS:
-            return length == 9 || length == 13;
-        case IdentifierKind::CAGE:
-            return length == 5;
-        case IdentifierKind::SSN:
-            return length == 9;
-        case IdentifierKind::TIN:
-            return length <= 30;
-    }
-    return false;
-}
 
 bool IsBlank(std::string_view entry) {
     return entry.find_first_not_of(' ') == std::string_view::npos;
@@ -198,55 +17,38 @@ bool IsBlank(std::string_view entry) {
 
 }  // namespace
 
-std::string_view IdentifierLengthMessage(IdentifierKind kind) {
-    switch (kind) {
-        case IdentifierKind::DUNS:
-            return "**DUNS codes are invalid, (must be 9 or 13 alphanumeric characters long). "
-                   "Please correct and try again.";
-        case IdentifierKind::CAGE:
-            return "**CAGE codes are invalid, (must be 5 alphanumeric characters long). Please "
-                   "correct and try again.";
-        case IdentifierKind::SSN:
-            return "**SocialSecurityNumber codes are invalid, (must be 9 numbers long). Please "
-                   "correct and try again.";
-        case IdentifierKind::TIN:
-            return "**TaxpayerIdentificationNumber codes are invalid, (cannot be longer than 30 "
-                   "characters). Please correct and try again.";
-    }
-    return {};
-}
-
-IdentifierViews ParseIdentifierViews(IdentifierKind kind, std::string_view boxText,
-                                     std::string& report) {
-    // Taking an item drops it and every later entry equal to it, so the items are the distinct
-    // entries in order.
-    const BoxSummary box = SummariseBox(boxText);
-    DistinctEntries distinct = box.entryCount < std::numeric_limits<std::uint32_t>::max()
-                                   ? FindDistinctEntries<std::uint32_t>(boxText, box.entryCount)
-                                   : FindDistinctEntries<std::size_t>(boxText, box.entryCount);
+IdentifierViews ParseIdentifierList(IdentifierKind kind, std::string_view boxText,
+                                    std::string& report, std::vector<ReportOrigin>* origins) {
+    const IdentifierKindInfo& info = kIdentifierKindInfo[static_cast<std::size_t>(kind)];
+    internal::DistinctEntries distinct = internal::FindDistinctEntries(boxText);
     IdentifierViews& items = distinct.inOrder;
-
-    // A last entry of spaces only, alone when its turn comes, is what a trailing line break or
-    // comma leaves behind: no item.
     if (!distinct.lastRepeated && IsBlank(items.back())) {
         items.pop_back();
     }
+
+    // Items are their entries' first occurrences, so their offsets increase: one walk over the
+    // box places them all.
+    internal::TextCursor cursor(boxText, true);
     for (const std::string_view item : items) {
-        if (!LengthIsValid(kind, box.ascii ? item.size() : CountCharacters(item))) {
-            AppendReportLine(report, IdentifierLengthMessage(kind));
+        const std::size_t length = distinct.ascii ? item.size() : CountCharacters(item);
+        if (info.lengthIsValid(length)) {
+            continue;
+        }
+        AppendReportLine(report, info.lengthMessage);
+        if (origins != nullptr) {
+            const internal::TextPosition at =
+                cursor.At(static_cast<std::size_t>(item.data() - boxText.data()));
+            ReportOrigin& origin = origins->emplace_back();
+            origin.subject = info.subject;
+            origin.kind = ReportOrigin::Kind::IdentifierLength;
+            origin.line = at.line;
+            origin.entryInLine = at.entryInLine;
+            origin.column = at.column;
+            origin.length = length;
+            origin.text = item;
         }
     }
-    // Reserved for every entry to be distinct: give back what many repeats left unused.
-    if (items.size() < items.capacity() / 2) {
-        items.shrink_to_fit();
-    }
     return std::move(items);
-}
-
-std::vector<std::string> ParseIdentifierList(IdentifierKind kind, std::string_view boxText,
-                                             std::string& report) {
-    const IdentifierViews views = ParseIdentifierViews(kind, boxText, report);
-    return {views.begin(), views.end()};
 }
 
 }  // namespace qevxml

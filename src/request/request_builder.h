@@ -4,13 +4,20 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "report_origin.h"
 #include "request_values.h"
 
 namespace qevxml {
 
 // Shows one message to the user and returns when it has been closed.
 using MessageBoxCallable = std::function<void(const std::string& message)>;
+
+// Shows a report together with where each of its lines comes from (ReportOrigin, declared in
+// report_origin.h: one per line, in the report's order) and returns when it has been closed.
+using ReportCallable =
+    std::function<void(const std::string& report, const std::vector<ReportOrigin>& origins)>;
 
 inline constexpr std::string_view kNoSearchCriteriaMessage =
     "**You must include search criteria (DUNS, CAGE, TaxpayerIdentificationNumber, "
@@ -33,6 +40,9 @@ std::string UnsendableCharactersMessage(std::string_view fieldName);
 struct RequestBuild {
     std::string requestText;  // empty exactly when varERRORMsg is not
     std::string varERRORMsg;  // one line per problem, each ending in CR LF
+    // Exactly one per line of varERRORMsg, in the same order. Their texts view the values given
+    // to BuildRequest.
+    std::vector<ReportOrigin> origins;
 };
 
 // Applies every rule in order and either reports every problem or formats the document.
@@ -42,5 +52,8 @@ RequestBuild BuildRequest(const RequestFormValues& values);
 // otherwise the document is returned and nothing is shown.
 std::string CreateRequestXML(const RequestFormValues& values,
                              const MessageBoxCallable& showMessageBox);
+
+// The same, showing the report with the origins of its lines.
+std::string CreateRequestXML(const RequestFormValues& values, const ReportCallable& showReport);
 
 }  // namespace qevxml

@@ -9,9 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "report_origin.h"
+
 namespace qevxml {
 
-// 0 unticked, 1 ticked, 2 grayed. Rules compare with exactly 0 or exactly 1, so 2 is neither.
+// The state of a requested-data box. Rules test for ticked or unticked exactly, so a grayed box,
+// which the window never sets, is neither requested nor counted as left out.
 using CheckValue = std::int16_t;
 inline constexpr CheckValue kUnticked = 0;
 inline constexpr CheckValue kTicked = 1;
@@ -19,8 +22,8 @@ inline constexpr CheckValue kGrayed = 2;
 
 inline constexpr std::size_t kRequestedDataCount = 33;
 
-// Everything one build reads from the window, exactly as the controls hold it (UTF-8; line
-// breaks of multi-line boxes as CR LF).
+// The window's values for one build, in UTF-8, with the multi-line boxes' line breaks as CR LF.
+// Nothing is trimmed or changed on the way: a blank is part of a value.
 struct RequestFormValues {
     std::string varUserID;
     std::string varPassword;
@@ -38,28 +41,50 @@ struct RequestFormValues {
     bool operator==(const RequestFormValues&) const = default;
 };
 
-// In handling order: lists are split, reported and written in this order.
+// The order of the lists in the report and in the document.
 enum class IdentifierKind { DUNS, CAGE, SSN, TIN };
 inline constexpr std::array<IdentifierKind, 4> kIdentifierKinds = {
     IdentifierKind::DUNS, IdentifierKind::CAGE, IdentifierKind::SSN, IdentifierKind::TIN};
 
+inline constexpr std::string_view kDunsLengthMessage =
+    "**DUNS codes are invalid, (must be 9 or 13 alphanumeric characters long). Please correct "
+    "and try again.";
+inline constexpr std::string_view kCageLengthMessage =
+    "**CAGE codes are invalid, (must be 5 alphanumeric characters long). Please correct and try "
+    "again.";
+inline constexpr std::string_view kSsnLengthMessage =
+    "**SocialSecurityNumber codes are invalid, (must be 9 numbers long). Please correct and try "
+    "again.";
+inline constexpr std::string_view kTinLengthMessage =
+    "**TaxpayerIdentificationNumber codes are invalid, (cannot be longer than 30 characters). "
+    "Please correct and try again.";
+
+// Everything about one kind of identifier list.
 struct IdentifierKindInfo {
     IdentifierKind kind;
     std::string_view box;           // control name of its text box
-    std::string_view labelCaption;  // caption of the label above the box
+    std::string_view labelCaption;  // caption of the label above the box; names it in messages
     std::string RequestFormValues::*field;
+    ReportSubject subject;
+    // Only an item's length in characters is tested: nine letters pass as an SSN.
+    bool (*lengthIsValid)(std::size_t characters);
+    std::string_view lengthMessage;  // one report line per item whose length is not valid
+    std::string_view listElement;    // holds the kind's items in the document
+    std::string_view valueElement;   // holds one item
 };
 
 inline constexpr std::array<IdentifierKindInfo, 4> kIdentifierKindInfo = {{
-    {IdentifierKind::DUNS, "txtDUNS", "DUNS", &RequestFormValues::varDUNS},
-    {IdentifierKind::CAGE, "txtCAGE", "CAGE", &RequestFormValues::varCAGE},
-    {IdentifierKind::SSN, "txtSSN", "SocialSecurityNumber", &RequestFormValues::varSSN},
-    {IdentifierKind::TIN, "txtTIN", "TaxpayerIdentificationNumber", &RequestFormValues::varTIN},
+    {IdentifierKind::DUNS, "txtDUNS", "DUNS", &RequestFormValues::varDUNS, ReportSubject::DUNS,
+     [](std::size_t n) { return n == 9 || n == 13; }, kDunsLengthMessage, "DUNS", "DUNSValue"},
+    {IdentifierKind::CAGE, "txtCAGE", "CAGE", &RequestFormValues::varCAGE, ReportSubject::CAGE,
+     [](std::size_t n) { return n == 5; }, kCageLengthMessage, "CAGE", "CAGEValue"},
+    {IdentifierKind::SSN, "txtSSN", "SocialSecurityNumber", &RequestFormValues::varSSN,
+     ReportSubject::SSN, [](std::size_t n) { return n == 9; }, kSsnLengthMessage,
+     "SocialSecurityNumber", "SSNValue"},
+    {IdentifierKind::TIN, "txtTIN", "TaxpayerIdentificationNumber", &RequestFormValues::varTIN,
+     ReportSubject::TIN, [](std::size_t n) { return n <= 30; }, kTinLengthMessage,
+     "TaxpayerIdentificationNumber", "TINValue"},
 }};
-
-constexpr const IdentifierKindInfo& InfoOf(IdentifierKind kind) {
-    return kIdentifierKindInfo[static_cast<std::size_t>(kind)];
-}
 
 // Groups in document order; kNone (position 33) is written after the last group, in no group.
 enum class RequestedDataGroup {
@@ -166,11 +191,6 @@ inline constexpr std::array<RequestedDataGroupInfo, 8> kRequestedDataGroups = {{
     {RequestedDataGroup::DunAndBradstreetLinkage, "DunAndBradstreetLinkage"},
     {RequestedDataGroup::kNone, "DunAndBradstreetMonitoring"},
 }};
-
-// The item at a position from 1 to 33.
-constexpr const RequestedDataItem& RequestedDataItemAt(int position) {
-    return RequestedDataCatalogue[static_cast<std::size_t>(position - 1)];
-}
 
 // The items of a group in position order (positions of a group are contiguous).
 std::span<const RequestedDataItem> ItemsOfGroup(RequestedDataGroup group);

@@ -14,9 +14,9 @@ namespace qevxml {
 // "a&amp;b&#13;".
 std::string EscapeXmlText(std::string_view value);
 
-// The whole request document for the values and the items parsed from their boxes. Never
-// fails and never returns the empty text.
-std::string FormatRequestXML(const RequestFormValues& values, const IdentifierItemViews& items);
+// The whole document for values and the items taken from their boxes. The builder calls it only
+// for values that passed every rule, but any values give a complete document, so the empty text
+// can only ever mean "no request".
 std::string FormatRequestXML(const RequestFormValues& values, const IdentifierItems& items);
 
 }  // namespace qevxml

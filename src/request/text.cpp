@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "word_scan.h"
+#include "internal/word_scan.h"
 
 namespace qevxml {
 
@@ -28,16 +28,17 @@ std::string AsciiUpper(std::string_view text) {
 
 namespace {
 
+// For a code point that UTF-8 can carry: surrogates are already refused.
 bool IsXmlCodePoint(std::uint32_t cp) {
     if (cp < 0x20) {
         return cp == 0x09 || cp == 0x0A || cp == 0x0D;
     }
-    return !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF;
+    return cp != 0xFFFE && cp != 0xFFFF;
 }
 
 // Eight ASCII bytes, each printable or a tab, LF or CR.
 bool IsPlainTextWord(std::uint64_t word) {
-    using namespace word_scan;
+    using namespace internal::word_scan;
     if ((word & kHighBits) != 0) {
         return false;
     }
@@ -51,15 +52,20 @@ bool IsPlainTextWord(std::uint64_t word) {
 }  // namespace
 
 bool IsXmlCharacterData(std::string_view text) {
+    return !FindUnsendableCharacter(text).has_value();
+}
+
+std::optional<UnsendableCharacter> FindUnsendableCharacter(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        if constexpr (word_scan::kAvailable) {
-            if (text.size() - i >= 8 && IsPlainTextWord(word_scan::LoadWord(&text[i]))) {
+        if constexpr (internal::word_scan::kAvailable) {
+            if (text.size() - i >= 8 && IsPlainTextWord(internal::word_scan::LoadWord(&text[i]))) {
                 i += 8;
                 continue;
             }
         }
         const auto lead = static_cast<unsigned char>(text[i]);
+        const UnsendableCharacter invalid{i, lead, true};
         std::size_t length = 0;
         std::uint32_t cp = 0;
         std::uint32_t minimum = 0;
@@ -79,25 +85,28 @@ bool IsXmlCharacterData(std::string_view text) {
             cp = lead & 0x07;
             minimum = 0x10000;
         } else {
-            return false;
+            return invalid;
         }
         if (text.size() - i < length) {
-            return false;
+            return invalid;
         }
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
             if ((next & 0xC0) != 0x80) {
-                return false;
+                return invalid;
             }
             cp = (cp << 6) | (next & 0x3F);
         }
-        // Overlong forms and code points beyond Unicode are not UTF-8.
-        if (cp < minimum || cp > 0x10FFFF || !IsXmlCodePoint(cp)) {
-            return false;
+        // Overlong forms, surrogates and code points beyond Unicode are not UTF-8.
+        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return invalid;
+        }
+        if (!IsXmlCodePoint(cp)) {
+            return UnsendableCharacter{i, cp, false};
         }
         i += length;
     }
-    return true;
+    return std::nullopt;
 }
 
 void AppendReportLine(std::string& report, std::string_view message) {

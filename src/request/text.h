@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,18 @@ std::string AsciiUpper(std::string_view text);
 // True when the text is valid UTF-8 holding only characters that XML 1.0 can carry: no C0
 // control other than tab, LF and CR, no surrogate, no U+FFFE or U+FFFF.
 bool IsXmlCharacterData(std::string_view text);
+
+struct UnsendableCharacter {
+    std::size_t offset;       // in bytes
+    std::uint32_t codePoint;  // or the byte's value when invalidByte
+    bool invalidByte;         // a byte that starts no UTF-8 sequence, or a broken one
+};
+
+// The first character that makes IsXmlCharacterData false, if any. A surrogate, an overlong
+// form or a value beyond U+10FFFF is not UTF-8: its first byte is the invalid byte.
+//   FindUnsendableCharacter("ab\x07") == {2, 7, false}
+//   FindUnsendableCharacter("é\xff")  == {2, 0xFF, true}
+std::optional<UnsendableCharacter> FindUnsendableCharacter(std::string_view text);
 
 // Appends a message and the CR LF that ends every line of a report.
 void AppendReportLine(std::string& report, std::string_view message);

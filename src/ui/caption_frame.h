@@ -1,5 +1,5 @@
-// A frame whose caption sits on its top edge, as the written layout assumes: children placed
-// 240 twips down stand just inside the line, not across it.
+// A frame whose caption sits on its top edge, so that children placed 240 twips down stand
+// just inside the line, not across it.
 #pragma once
 
 #include <QGroupBox>
@@ -7,6 +7,8 @@
 namespace qevxml {
 
 class CaptionFrame : public QGroupBox {
+    Q_OBJECT
+
   public:
     CaptionFrame(const QString& caption, QWidget* parent);
 

@@ -4,7 +4,11 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -51,9 +55,11 @@ QRect ToPixels(const TwipRect& rect) {
 void FitLabelToCaption(QLabel& label, Anchor anchor) {
     const QFontMetrics metrics(label.font());
     const QString& caption = label.text();
+    const QMargins margins = label.contentsMargins();
     const QSize needed(
-        std::max(metrics.horizontalAdvance(caption), metrics.boundingRect(caption).width()),
-        metrics.height());
+        std::max(metrics.horizontalAdvance(caption), metrics.boundingRect(caption).width()) +
+            margins.left() + margins.right(),
+        metrics.height() + margins.top() + margins.bottom());
     QRect geometry = label.geometry();
     const int extraWidth = needed.width() - geometry.width();
     if (extraWidth > 0) {
@@ -74,11 +80,54 @@ void FitLabelToCaption(QLabel& label, Anchor anchor) {
     label.setGeometry(geometry);
 }
 
+void KeepLabelLeftOf(QLabel& label, int x) {
+    const int overlap = label.geometry().right() + 1 + kCaptionGap - x;
+    if (overlap > 0) {
+        label.move(label.x() - overlap, label.y());
+    }
+}
+
 void FitButtonToCaption(QAbstractButton& button) {
     const int needed = button.sizeHint().width();
     if (needed > button.width()) {
         button.resize(needed, button.height());
     }
+}
+
+// As QLineEdit places its text: centred in the style's contents rectangle, rounding down.
+int TextBaseline(const QLineEdit& box) {
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.rect = box.contentsRect();
+    option.lineWidth =
+        box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = box.style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, &box)
+                               .marginsRemoved(box.textMargins());
+    const QFontMetrics metrics = box.fontMetrics();
+    const int lineTop = contents.y() + (contents.height() - metrics.height() + 1) / 2;
+    return box.y() + lineTop + metrics.ascent();
+}
+
+// The first line starts one document margin below the top of the box's viewport.
+int TextBaseline(const QPlainTextEdit& box) {
+    const int documentMargin = static_cast<int>(std::lround(box.document()->documentMargin()));
+    return box.y() + box.frameWidth() + documentMargin + box.fontMetrics().ascent();
+}
+
+void AlignCaptionBaseline(QLabel& label, int baseline) {
+    QMargins margins = label.contentsMargins();
+    const int shift = baseline - (label.y() + margins.top() + label.fontMetrics().ascent());
+    if (shift >= 0) {
+        margins.setTop(margins.top() + shift);
+        label.setContentsMargins(margins);
+    } else {
+        label.move(label.x(), label.y() + shift);
+    }
+    const int needed = margins.top() + label.fontMetrics().height() + margins.bottom();
+    label.resize(label.width(), std::max(label.height(), needed));
 }
 
 // Only the installed ones of the wanted families: Qt asks fontconfig to match every family of a
@@ -110,9 +159,19 @@ QFont UrlFont() {
 
 void PaintTopBarGrey(QWidget& widget) {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    palette.setColor(QPalette::Window, QColor::fromRgb(kTopBarGrey));
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(kTopBarText));
     widget.setPalette(palette);
+    widget.setBackgroundRole(QPalette::Window);
     widget.setAutoFillBackground(true);
+}
+
+void PaintOptionOnTopBar(QAbstractButton& option) {
+    PaintTopBarGrey(option);
+    QPalette palette = option.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, QColor::fromRgb(kTopBarText));
+    option.setPalette(palette);
 }
 
 BoxPlacement PlaceRequestedDataBox(const GroupFramePlacement& frame, int indexInGroup) {

@@ -1,6 +1,7 @@
 // Geometry, fonts and colours of the window: twips in, logical pixels out.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <array>
@@ -9,6 +10,8 @@
 
 class QAbstractButton;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace qevxml {
@@ -28,19 +31,38 @@ QRect ToPixels(const TwipRect& rect);
 enum class Anchor { Left, Centre, Right };
 
 // Fixed widths were measured for a narrow bitmap font: grows the label (keeping the anchored
-// edge, and its top) until its caption fits.
+// edge, and its top) until its caption and its margins fit.
 void FitLabelToCaption(QLabel& label, Anchor anchor);
+
+// Moves a label left, if need be, so that it ends at least kCaptionGap pixels before x.
+void KeepLabelLeftOf(QLabel& label, int x);
+
+// Pixels kept clear between a caption and the next control.
+inline constexpr int kCaptionGap = 2;
 
 // Grows an option button or check box rightwards until its caption fits.
 void FitButtonToCaption(QAbstractButton& button);
+
+// Where the first line of text of a box stands, in its parent's coordinates.
+int TextBaseline(const QLineEdit& box);
+int TextBaseline(const QPlainTextEdit& box);
+
+// Puts a top-aligned label's text on the given baseline (in its parent's coordinates), by a top
+// margin or, where the text already stands lower, by moving the label up.
+void AlignCaptionBaseline(QLabel& label, int baseline);
 
 // 8.25 pt sans serif; frame captions bold; the URL box in Arial or its metric twin.
 QFont FormFont();
 QFont FrameCaptionFont();
 QFont UrlFont();
 
-// The light grey of the top bar and of what stands on it.
+// The light grey of the top bar and of what stands on it, with black text on it whatever the
+// user's palette (a contrast of 11.6:1). The option buttons' circles keep the light look too,
+// so that they never show as dark patches on the grey.
+inline constexpr QRgb kTopBarGrey = 0xFFC0C0C0;
+inline constexpr QRgb kTopBarText = 0xFF000000;
 void PaintTopBarGrey(QWidget& widget);
+void PaintOptionOnTopBar(QAbstractButton& option);
 
 // Where a group's frame stands and how many of its boxes go down the left column.
 struct GroupFramePlacement {

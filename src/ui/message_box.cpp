@@ -2,16 +2,14 @@
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "text_edge.h"
+#include "text_lines_view.h"
 
 namespace qevxml {
 
@@ -19,55 +17,39 @@ namespace {
 
 // Wide enough for the longest report line to wrap into a few lines, as a stock box would.
 constexpr int kMaxTextWidth = 520;
+constexpr int kMinTextWidth = 240;
 // Room kept on screen for the title bar, the margins and the OK row.
 constexpr int kScreenReserve = 140;
 constexpr int kMinAreaHeight = 100;
-
-QString DisplayedText(const QString& message) {
-    QString text = message;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
+// Only the first lines are measured for the width; a long report wraps at the widest width.
+constexpr int kMeasuredLines = 1000;
 
 }  // namespace
 
-MessageBoxDialog::MessageBoxDialog(const QString& message, QWidget* parent)
-    : QDialog(parent),
-      messageLabel_(new QLabel),
-      messageArea_(new QScrollArea),
-      okButton_(nullptr) {
+MessageBoxDialog::MessageBoxDialog(std::string message, std::string details, QWidget* parent)
+    : QDialog(parent), textView_(new TextLinesView), okButton_(nullptr) {
     setObjectName(QStringLiteral("MessageBox"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setModal(true);
 
-    messageLabel_->setObjectName(QStringLiteral("MessageText"));
-    messageLabel_->setTextFormat(Qt::PlainText);
-    messageLabel_->setText(DisplayedText(message));
-    messageLabel_->setWordWrap(true);
-    messageLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    const int textWidth = std::min(messageLabel_->fontMetrics()
-                                           .boundingRect(QRect(0, 0, kMaxTextWidth, 0),
-                                                         Qt::TextWordWrap, messageLabel_->text())
-                                           .width() +
-                                       1,
-                                   kMaxTextWidth);
-    const int textHeight = messageLabel_->heightForWidth(textWidth);
-    messageLabel_->setFixedSize(textWidth, textHeight);
+    textView_->setObjectName(QStringLiteral("MessageText"));
+    textView_->setFrameShape(QFrame::NoFrame);
+    // Shown on the dialog's own background, as a message rather than an input box.
+    textView_->viewport()->setBackgroundRole(QPalette::Window);
+    textView_->AddText(std::move(message));
+    if (!details.empty()) {
+        textView_->AddText(std::move(details));
+    }
 
     const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     const int maxAreaHeight =
         std::max(screen->availableGeometry().height() - kScreenReserve, kMinAreaHeight);
+    const int textWidth =
+        std::clamp(textView_->WidestLine(kMeasuredLines), kMinTextWidth, kMaxTextWidth);
+    const int textHeight = textView_->HeightAtWidth(textWidth, maxAreaHeight);
     const bool scrolls = textHeight > maxAreaHeight;
     const int scrollBarWidth = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-
-    messageArea_->setObjectName(QStringLiteral("MessageArea"));
-    messageArea_->setFrameShape(QFrame::NoFrame);
-    messageArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    messageArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    messageArea_->setWidget(messageLabel_);
-    messageArea_->setFixedSize(textWidth + scrollBarWidth, std::min(textHeight, maxAreaHeight));
+    textView_->setFixedSize(textWidth + scrollBarWidth, std::min(textHeight, maxAreaHeight));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal);
     buttons->setCenterButtons(true);
@@ -77,13 +59,14 @@ MessageBoxDialog::MessageBoxDialog(const QString& message, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(messageArea_);
+    layout->addWidget(textView_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    okButton_->setFocus();
 }
 
-void ShowMessageBox(QWidget* parent, const std::string& message) {
-    MessageBoxDialog box(FromUtf8(message), parent);
+void ShowMessageBox(QWidget* parent, const std::string& message, const std::string& details) {
+    MessageBoxDialog box(message, details, parent);
     box.exec();
 }
 

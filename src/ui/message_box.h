@@ -1,38 +1,40 @@
-// The program's one message box: the error report and the URL message.
+// The program's one message box: the error report, with where each of its lines comes from,
+// and the other messages.
 #pragma once
 
 #include <QDialog>
-#include <QString>
 #include <string>
 
-class QLabel;
 class QPushButton;
-class QScrollArea;
 
 namespace qevxml {
+
+class TextLinesView;
 
 // The application's title, which the message box shows in its title bar.
 inline constexpr char kApplicationTitle[] = "QEVXMLRequest";
 
 // A modal box with the message as plain text, an OK button only, no icon and the
-// application's title. A message taller than the screen scrolls, so OK stays on screen.
+// application's title. Details, when there are any, stand below the message in the same
+// scrolling view, as their own selectable text. The view lays out only what is on screen, so
+// a message of any length opens at once and OK stays on screen.
 class MessageBoxDialog : public QDialog {
     Q_OBJECT
 
   public:
-    explicit MessageBoxDialog(const QString& message, QWidget* parent = nullptr);
+    // message and details are UTF-8; each CR LF starts a new line.
+    explicit MessageBoxDialog(std::string message, std::string details = {},
+                              QWidget* parent = nullptr);
 
-    QLabel* messageLabel() const { return messageLabel_; }
-    QScrollArea* messageArea() const { return messageArea_; }
+    TextLinesView* textView() const { return textView_; }
     QPushButton* okButton() const { return okButton_; }
 
   private:
-    QLabel* messageLabel_;
-    QScrollArea* messageArea_;
+    TextLinesView* textView_;
     QPushButton* okButton_;
 };
 
-// Shows the message, each CR LF starting a new line, and returns when the box is closed.
-void ShowMessageBox(QWidget* parent, const std::string& message);
+// Shows the message (and the details, if any) and returns when the box is closed.
+void ShowMessageBox(QWidget* parent, const std::string& message, const std::string& details = {});
 
 }  // namespace qevxml

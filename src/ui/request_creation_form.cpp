@@ -1,5 +1,6 @@
 #include "request_creation_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <algorithm>
 #include <limits>
 #include <string_view>
@@ -16,13 +18,18 @@
 #include <vector>
 
 #include "caption_frame.h"
+#include "default_password.h"
 #include "form_layout.h"
 #include "message_box.h"
 #include "multi_line_box.h"
+#include "origin_selection.h"
 #include "output/display.h"
 #include "output/platform.h"
 #include "output/post_page.h"
+#include "output/viewer_watch.h"
+#include "report_details.h"
 #include "text_edge.h"
+#include "window_controls.h"
 
 namespace qevxml {
 
@@ -76,10 +83,6 @@ constexpr std::array<IdentifierBoxPlacement, kIdentifierKinds.size()> kIdentifie
 constexpr std::array<std::string_view, 2> kTabOrderTail = {"chkDNBMonitoring",
                                                            "chkSBACertification"};
 
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 Qt::Alignment AlignmentOf(Anchor anchor) {
     switch (anchor) {
         case Anchor::Left:
@@ -94,25 +97,25 @@ Qt::Alignment AlignmentOf(Anchor anchor) {
 
 template <typename Widget>
 Widget* Place(Widget* widget, std::string_view name, const QRect& geometry) {
-    widget->setObjectName(Text(name));
+    widget->setObjectName(FromUtf8(name));
     widget->setGeometry(geometry);
     return widget;
 }
 
 CaptionFrame* AddFrame(QWidget* parent, std::string_view name, std::string_view caption,
                        const QRect& geometry) {
-    auto* frame = Place(new CaptionFrame(Text(caption), parent), name, geometry);
+    auto* frame = Place(new CaptionFrame(FromUtf8(caption), parent), name, geometry);
     frame->setFont(FrameCaptionFont());
     return frame;
 }
 
 QLabel* AddLabel(QWidget* parent, std::string_view name, std::string_view caption,
-                 const TwipRect& rect, Anchor anchor, Qt::Alignment vertical = Qt::AlignTop) {
+                 const TwipRect& rect, Anchor anchor) {
     auto* label = Place(new QLabel(parent), name, ToPixels(rect));
     label->setFont(FormFont());
     label->setTextFormat(Qt::PlainText);
-    label->setText(Text(caption));
-    label->setAlignment(AlignmentOf(anchor) | vertical);
+    label->setText(FromUtf8(caption));
+    label->setAlignment(AlignmentOf(anchor) | Qt::AlignTop);
     FitLabelToCaption(*label, anchor);
     return label;
 }
@@ -121,17 +124,18 @@ QLineEdit* AddLineEdit(QWidget* parent, std::string_view name, const TwipRect& r
                        std::string_view accessibleName) {
     auto* box = Place(new QLineEdit(parent), name, ToPixels(rect));
     box->setFont(FormFont());
-    box->setAccessibleName(Text(accessibleName));
+    box->setAccessibleName(FromUtf8(accessibleName));
     box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }
 
-// No scroll bars; Enter starts a new line and Tab moves the focus on.
+// Its size is fixed, so it never shows scroll bars; Tab leaves it like any other box, and
+// Enter is left for line breaks.
 QPlainTextEdit* AddMultiLineBox(QWidget* parent, std::string_view name, const TwipRect& rect,
                                 std::string_view accessibleName) {
     auto* box = Place(new MultiLineBox(parent), name, ToPixels(rect));
     box->setFont(FormFont());
-    box->setAccessibleName(Text(accessibleName));
+    box->setAccessibleName(FromUtf8(accessibleName));
     box->setTabChangesFocus(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -140,19 +144,28 @@ QPlainTextEdit* AddMultiLineBox(QWidget* parent, std::string_view name, const Tw
 
 QPushButton* AddCommand(QWidget* parent, std::string_view name, std::string_view caption,
                         const TwipRect& rect) {
-    auto* button = Place(new QPushButton(Text(caption), parent), name, ToPixels(rect));
+    auto* button = Place(new CommandButton(FromUtf8(caption), parent), name, ToPixels(rect));
     button->setFont(FormFont());
-    button->setAutoDefault(false);
     return button;
 }
 
 QRadioButton* AddOption(QWidget* parent, std::string_view name, std::string_view caption,
                         const TwipRect& rect) {
-    auto* option = Place(new QRadioButton(Text(caption), parent), name, ToPixels(rect));
+    auto* option = Place(new OptionButton(FromUtf8(caption), parent), name, ToPixels(rect));
     option->setFont(FormFont());
-    PaintTopBarGrey(*option);
+    PaintOptionOnTopBar(*option);
     FitButtonToCaption(*option);
     return option;
+}
+
+// A check box's caption: the box's name on screen, and where its focus shows.
+BoxCaption* AddBoxCaption(QWidget* parent, std::string_view name, std::string_view caption,
+                          const TwipRect& rect) {
+    auto* label = Place(new BoxCaption(FromUtf8(caption), parent), name, ToPixels(rect));
+    label->setFont(FormFont());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FitLabelToCaption(*label, Anchor::Left);
+    return label;
 }
 
 CheckValue CheckValueOf(Qt::CheckState state) {
@@ -182,10 +195,14 @@ void MakeOptionGroupOneStop(QRadioButton* first, QRadioButton* second) {
 }  // namespace
 
 OutputEnvironment RequestCreationForm::ProgramEnvironment() {
-    return {ToUtf8Exactly(QCoreApplication::applicationDirPath()),
-            {},
-            DetachedProcessStarter(),
-            PathProgramFinder()};
+    OutputEnvironment environment;
+    environment.applicationFolder = ProgramFolder();
+    environment.dataFolder = UserDataFolder(kSettingsOrganization, kSettingsApplication);
+    // A viewer that fails at once is reported over whichever window is active by then.
+    environment.startProcess = WatchedProcessStarter(
+        [](const std::string& message) { ShowMessageBox(QApplication::activeWindow(), message); });
+    environment.findProgram = PathProgramFinder();
+    return environment;
 }
 
 RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
@@ -211,6 +228,9 @@ RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
     LoadStatusList();
     SetTabOrder();
     txtUserID_->setFocus();
+
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &RequestCreationForm::ExitClicked);
 }
 
 void RequestCreationForm::BuildTopBar() {
@@ -219,29 +239,35 @@ void RequestCreationForm::BuildTopBar() {
     auto* frame12 = AddFrame(this, "Frame12", "", ToPixels({0, -120, 10335, 735}));
     PaintTopBarGrey(*frame12);
 
-    command3_ = AddCommand(frame12, "Command3", "Clear Values", {120, 120, 1095, 240});
-    command4_ = AddCommand(frame12, "Command4", "Exit", {120, 420, 1095, 240});
-    command1_ = AddCommand(frame12, "Command1", "Display QEVXMLRequest", {1320, 160, 2175, 240});
-    command2_ = AddCommand(frame12, "Command2", "HTTPS POST to QEVXML", {1320, 440, 2175, 240});
+    clearValuesButton_ = AddCommand(frame12, "Command3", "Clear Values", {120, 120, 1095, 240});
+    exitButton_ = AddCommand(frame12, "Command4", "Exit", {120, 420, 1095, 240});
+    displayButton_ =
+        AddCommand(frame12, "Command1", "Display QEVXMLRequest", {1320, 160, 2175, 240});
+    postButton_ = AddCommand(frame12, "Command2", "HTTPS POST to QEVXML", {1320, 440, 2175, 240});
     rdoNotepad_ = AddOption(frame12, "rdoNotepad", "Output to Notepad", {3600, 160, 1695, 255});
     rdoIE_ = AddOption(frame12, "rdoIE", "Output to IE", {3600, 420, 1215, 255});
     rdoIE_->setChecked(true);
     MakeOptionGroupOneStop(rdoNotepad_, rdoIE_);
 
     constexpr std::string_view kUrlCaption = "QEVXML URL:";
-    PaintTopBarGrey(
-        *AddLabel(frame12, "Label42", kUrlCaption, {5400, 300, 1095, 255}, Anchor::Left));
+    QLabel* urlLabel =
+        AddLabel(frame12, "Label42", kUrlCaption, {5400, 300, 1095, 255}, Anchor::Left);
+    PaintTopBarGrey(*urlLabel);
     txtURL_ = AddMultiLineBox(frame12, "txtURL", {6480, 240, 3735, 315}, kUrlCaption);
     txtURL_->setFont(UrlFont());
     // One line shows: let it follow the caret rather than wrap the address out of sight.
     txtURL_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtURL_->document()->setDocumentMargin(2);
+    // Three pixels put its text on the line of the caption beside it.
+    txtURL_->document()->setDocumentMargin(3);
     txtURL_->setPlainText(QString::fromLatin1(kStartUrl) + u'\n');
+    KeepLabelLeftOf(*urlLabel, txtURL_->x());
+    AlignCaptionBaseline(*urlLabel, TextBaseline(*txtURL_));
 
-    connect(command1_, &QPushButton::clicked, this, &RequestCreationForm::DisplayClicked);
-    connect(command2_, &QPushButton::clicked, this, &RequestCreationForm::PostClicked);
-    connect(command3_, &QPushButton::clicked, this, &RequestCreationForm::ClearValuesClicked);
-    connect(command4_, &QPushButton::clicked, this, &RequestCreationForm::ExitClicked);
+    connect(displayButton_, &QPushButton::clicked, this, &RequestCreationForm::DisplayClicked);
+    connect(postButton_, &QPushButton::clicked, this, &RequestCreationForm::PostClicked);
+    connect(clearValuesButton_, &QPushButton::clicked, this,
+            &RequestCreationForm::ClearValuesClicked);
+    connect(exitButton_, &QPushButton::clicked, this, &RequestCreationForm::ExitClicked);
     connect(rdoIE_, &QRadioButton::clicked, this, [this] { rdoNotepad_->setChecked(false); });
     connect(rdoNotepad_, &QRadioButton::clicked, this, [this] { rdoIE_->setChecked(false); });
 }
@@ -251,8 +277,9 @@ void RequestCreationForm::BuildIdentification(QWidget* frame4) {
     std::array<QLineEdit*, kIdentificationRows.size()> boxes{};
     for (std::size_t i = 0; i < kIdentificationRows.size(); ++i) {
         const FieldRow& row = kIdentificationRows[i];
-        AddLabel(frame1, row.labelName, row.caption, row.label, Anchor::Right);
+        QLabel* label = AddLabel(frame1, row.labelName, row.caption, row.label, Anchor::Right);
         boxes[i] = AddLineEdit(frame1, row.boxName, row.box, row.caption);
+        AlignCaptionBaseline(*label, TextBaseline(*boxes[i]));
     }
     txtUserID_ = boxes[0];
     txtPassword_ = boxes[1];
@@ -272,8 +299,9 @@ void RequestCreationForm::BuildRecords(QWidget* frame4) {
     std::array<QLineEdit*, kDateTimeRows.size()> boxes{};
     for (std::size_t i = 0; i < kDateTimeRows.size(); ++i) {
         const FieldRow& row = kDateTimeRows[i];
-        AddLabel(frame2, row.labelName, row.caption, row.label, Anchor::Right);
+        QLabel* label = AddLabel(frame2, row.labelName, row.caption, row.label, Anchor::Right);
         boxes[i] = AddLineEdit(frame2, row.boxName, row.box, row.caption);
+        AlignCaptionBaseline(*label, TextBaseline(*boxes[i]));
         boxes[i]->setToolTip(QString::fromLatin1(kDateTimeTooltip));
     }
     txtStartDateTime_ = boxes[0];
@@ -295,7 +323,8 @@ void RequestCreationForm::BuildRecords(QWidget* frame4) {
 }
 
 void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
-    frame5_ = AddFrame(frame4, "Frame5", "RequestedData", ToPixels({4800, 240, 5295, 11055}));
+    requestedDataFrame_ =
+        AddFrame(frame4, "Frame5", "RequestedData", ToPixels({4800, 240, 5295, 11055}));
 
     for (const GroupFramePlacement& placement : kGroupFramePlacements) {
         const auto caption = std::find_if(
@@ -303,10 +332,10 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
             [&](const RequestedDataGroupInfo& info) { return info.group == placement.group; });
         QRect geometry = ToPixels(placement.rect);
         if (placement.windowChild) {
-            geometry.moveTopLeft(frame5_->mapTo(this, geometry.topLeft()));
+            geometry.moveTopLeft(requestedDataFrame_->mapTo(this, geometry.topLeft()));
         }
         CaptionFrame* frame =
-            AddFrame(placement.windowChild ? static_cast<QWidget*>(this) : frame5_,
+            AddFrame(placement.windowChild ? static_cast<QWidget*>(this) : requestedDataFrame_,
                      placement.frameName, caption->element, geometry);
         if (placement.windowChild) {
             frame->raise();
@@ -315,9 +344,8 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
         int indexInGroup = 0;
         for (const RequestedDataItem& item : ItemsOfGroup(placement.group)) {
             const BoxPlacement place = PlaceRequestedDataBox(placement, indexInGroup++);
-            AddLabel(frame, item.labelName, item.labelCaption,
-                     {place.labelX, place.labelY, 0, kBoxLabelHeight}, Anchor::Left,
-                     Qt::AlignVCenter);
+            BoxCaption* caption = AddBoxCaption(frame, item.labelName, item.labelCaption,
+                                                {place.labelX, place.labelY, 0, kBoxLabelHeight});
 
             const bool windowLevel = std::find(kWindowLevelBoxes.begin(), kWindowLevelBoxes.end(),
                                                item.box) != kWindowLevelBoxes.end();
@@ -329,7 +357,8 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
                               item.box, boxGeometry);
             box->setFont(FormFont());
             // The box shows no text: its label beside it is its name.
-            box->setAccessibleName(Text(item.labelCaption));
+            box->setAccessibleName(FromUtf8(item.labelCaption));
+            caption->SetBox(box);
             if (windowLevel) {
                 box->raise();
             }
@@ -340,7 +369,7 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
 
 void RequestCreationForm::LoadStatusList() {
     for (std::string_view entry : RegistrationStatusValues) {
-        cboCurrentRegStatus_->addItem(Text(entry));
+        cboCurrentRegStatus_->addItem(FromUtf8(entry));
     }
     cboCurrentRegStatus_->setCurrentIndex(-1);
 }
@@ -350,14 +379,14 @@ void RequestCreationForm::SetTabOrder() {
                                    txtStartDateTime_, txtEndDateTime_, cboCurrentRegStatus_};
     order.insert(order.end(), identifierBoxes_.begin(), identifierBoxes_.end());
     for (QCheckBox* box : requestedDataBoxes_) {
-        if (frame5_->isAncestorOf(box)) {
+        if (requestedDataFrame_->isAncestorOf(box)) {
             order.push_back(box);
         }
     }
-    order.insert(order.end(),
-                 {command3_, command4_, command1_, command2_, rdoNotepad_, rdoIE_, txtURL_});
+    order.insert(order.end(), {clearValuesButton_, exitButton_, displayButton_, postButton_,
+                               rdoNotepad_, rdoIE_, txtURL_});
     for (std::string_view name : kTabOrderTail) {
-        order.push_back(findChild<QCheckBox*>(Text(name)));
+        order.push_back(findChild<QCheckBox*>(FromUtf8(name)));
     }
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
@@ -413,6 +442,63 @@ void RequestCreationForm::ClearValuesClicked() {
 
 void RequestCreationForm::ExitClicked() {
     window()->close();
+}
+
+void RequestCreationForm::ShowReport(const std::string& report,
+                                     const std::vector<ReportOrigin>& origins) {
+    ShowMessageBox(this, report, ReportDetails(origins));
+    if (!origins.empty()) {
+        MendAt(origins.front());
+    }
+}
+
+void RequestCreationForm::MendAt(const ReportOrigin& origin) {
+    QLineEdit* line = nullptr;
+    QPlainTextEdit* lines = nullptr;
+    QWidget* control = nullptr;
+    switch (origin.subject) {
+        case ReportSubject::UserID:
+            line = txtUserID_;
+            break;
+        case ReportSubject::Password:
+            line = txtPassword_;
+            break;
+        case ReportSubject::ProductRequest:
+            line = txtProductRequest_;
+            break;
+        case ReportSubject::StartDateTime:
+            line = txtStartDateTime_;
+            break;
+        case ReportSubject::EndDateTime:
+            line = txtEndDateTime_;
+            break;
+        case ReportSubject::CurrentRegStatus:
+            control = cboCurrentRegStatus_;
+            break;
+        case ReportSubject::RequestedData:
+            control = requestedDataBoxes_.front();
+            break;
+        case ReportSubject::DUNS:
+        case ReportSubject::CAGE:
+        case ReportSubject::SSN:
+        case ReportSubject::TIN:
+            for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
+                if (kIdentifierKindInfo[i].subject == origin.subject) {
+                    lines = identifierBoxes_[i];
+                }
+            }
+            break;
+    }
+    if (line != nullptr) {
+        SelectOrigin(*line, origin);
+        control = line;
+    } else if (lines != nullptr) {
+        SelectOrigin(*lines, origin);
+        control = lines;
+    }
+    if (control != nullptr) {
+        control->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace qevxml

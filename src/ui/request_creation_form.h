@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "output/output_environment.h"
 #include "request/request_values.h"
@@ -44,6 +45,10 @@ class RequestCreationForm : public QWidget {
     std::string UrlText() const;
     OutputViewer SelectedViewer() const;
 
+    // Shows the report with where each of its lines comes from; once it is closed, the control
+    // of its first line has the focus, with the offending entry selected.
+    void ShowReport(const std::string& report, const std::vector<ReportOrigin>& origins);
+
   private:
     void BuildTopBar();
     void BuildIdentification(QWidget* frame4);
@@ -56,13 +61,14 @@ class RequestCreationForm : public QWidget {
     void PostClicked();
     void ClearValuesClicked();
     void ExitClicked();
+    void MendAt(const ReportOrigin& origin);
 
     OutputEnvironment environment_;
 
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
+    QPushButton* displayButton_ = nullptr;
+    QPushButton* postButton_ = nullptr;
+    QPushButton* clearValuesButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
     QRadioButton* rdoNotepad_ = nullptr;
     QRadioButton* rdoIE_ = nullptr;
     QPlainTextEdit* txtURL_ = nullptr;
@@ -72,7 +78,7 @@ class RequestCreationForm : public QWidget {
     QLineEdit* txtStartDateTime_ = nullptr;
     QLineEdit* txtEndDateTime_ = nullptr;
     QComboBox* cboCurrentRegStatus_ = nullptr;
-    QGroupBox* frame5_ = nullptr;
+    QGroupBox* requestedDataFrame_ = nullptr;
     // In kIdentifierKinds order.
     std::array<QPlainTextEdit*, kIdentifierKinds.size()> identifierBoxes_{};
     // In catalogue position order.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "output/post_page.h"
 #include "output/sample_file.h"
 #include "output_test_support.h"
 #include "request/request_builder.h"
@@ -12,11 +14,11 @@ namespace qevxml {
 namespace {
 
 using testing::FolderEntries;
-using testing::kWorkedExampleRequest;
+using testing::kOneDunsRequest;
+using testing::OneDunsRequestValues;
 using testing::ReadBytes;
 using testing::RecordedStart;
 using testing::RecordingEnvironment;
-using testing::WorkedExampleValues;
 using testing::WriteBytes;
 
 TEST(DisplayRequest, WritesTheRequestAndStartsTheChosenViewerOnIt) {
@@ -27,10 +29,10 @@ TEST(DisplayRequest, WritesTheRequestAndStartsTheChosenViewerOnIt) {
     for (const auto& [viewer, program] : cases) {
         RecordingEnvironment recorder;
         const std::string path = recorder.pathOf(kRequestSampleFileName);
-        DisplayRequest(recorder.environment(), WorkedExampleValues(), viewer);
-        DisplayRequest(recorder.environment(), WorkedExampleValues(), viewer);
+        DisplayRequest(recorder.environment(), OneDunsRequestValues(), viewer);
+        DisplayRequest(recorder.environment(), OneDunsRequestValues(), viewer);
 
-        EXPECT_EQ(ReadBytes(path), std::string(kWorkedExampleRequest) + "\r\n");
+        EXPECT_EQ(ReadBytes(path), std::string(kOneDunsRequest) + "\r\n");
         EXPECT_EQ(recorder.starts,
                   (std::vector<RecordedStart>{{program, {path}}, {program, {path}}}));
         EXPECT_TRUE(recorder.messages.empty());
@@ -41,7 +43,7 @@ TEST(DisplayRequest, InvalidValuesShowOnlyTheReportAndTouchNothing) {
     RecordingEnvironment recorder;
     const std::string path = recorder.pathOf(kRequestSampleFileName);
     WriteBytes(path, "earlier request\r\n");
-    RequestFormValues values = WorkedExampleValues();
+    RequestFormValues values = OneDunsRequestValues();
     values.varProductRequest = "MASTERXML ";
 
     DisplayRequest(recorder.environment(), values, OutputViewer::IE);
@@ -52,16 +54,28 @@ TEST(DisplayRequest, InvalidValuesShowOnlyTheReportAndTouchNothing) {
     EXPECT_TRUE(recorder.starts.empty());
 }
 
+TEST(DisplayRequest, AProgramFolderThatTakesNoFileSendsTheViewerToTheDataFolder) {
+    RecordingEnvironment recorder;
+    const std::string missingFolder = recorder.folder() + "/missing";
+
+    DisplayRequest(recorder.environmentIn(missingFolder), OneDunsRequestValues(), OutputViewer::IE);
+
+    const std::string path = recorder.dataPathOf(kRequestSampleFileName);
+    EXPECT_EQ(ReadBytes(path), std::string(kOneDunsRequest) + "\r\n");
+    EXPECT_EQ(recorder.starts, (std::vector<RecordedStart>{{"/fake/bin/firefox", {path}}}));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST(DisplayRequest, AFailedWriteIsReportedAndStartsNoViewer) {
     RecordingEnvironment recorder;
     const std::string missingFolder = recorder.folder() + "/missing";
     const std::string path = SampleFilePath(missingFolder, kRequestSampleFileName);
 
-    DisplayRequest(recorder.environmentIn(missingFolder), WorkedExampleValues(), OutputViewer::IE);
+    DisplayRequest(recorder.environmentIn(missingFolder, ""), OneDunsRequestValues(),
+                   OutputViewer::IE);
 
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].starts_with("Could not write " + path + ": "))
-        << recorder.messages[0];
+    EXPECT_EQ(recorder.messages,
+              std::vector<std::string>{"Could not write " + path + ": No such file or directory"});
     EXPECT_TRUE(recorder.starts.empty());
     EXPECT_TRUE(FolderEntries(recorder.folder()).empty());
 }
@@ -71,11 +85,47 @@ TEST(DisplayRequest, NoViewerFoundLeavesTheWrittenFile) {
     recorder.programsOnPath = {};
     const std::string path = recorder.pathOf(kRequestSampleFileName);
 
-    DisplayRequest(recorder.environment(), WorkedExampleValues(), OutputViewer::Notepad);
+    DisplayRequest(recorder.environment(), OneDunsRequestValues(), OutputViewer::Notepad);
 
     EXPECT_EQ(recorder.messages,
               std::vector<std::string>{"No program was found to show " + path + "."});
-    EXPECT_EQ(ReadBytes(path), std::string(kWorkedExampleRequest) + "\r\n");
+    EXPECT_EQ(ReadBytes(path), std::string(kOneDunsRequest) + "\r\n");
+}
+
+TEST(OutputFlows, AReportGoesWithItsOriginsToTheReportCallableWhereSet) {
+    RequestFormValues values = OneDunsRequestValues();
+    values.varProductRequest = "MASTERXML ";
+    values.varPassword.clear();
+    const RequestBuild build = BuildRequest(values);
+    ASSERT_EQ(build.origins.size(), 2u);
+    const std::pair<const char*, std::function<void(const OutputEnvironment&)>> flows[] = {
+        {"Display",
+         [&](const OutputEnvironment& e) { DisplayRequest(e, values, OutputViewer::IE); }},
+        {"HTTPS POST",
+         [&](const OutputEnvironment& e) {
+             PostRequest(e, values, "https://qevxml.example.com/QEVXML", OutputViewer::IE);
+         }},
+    };
+    for (const auto& [name, flow] : flows) {
+        SCOPED_TRACE(name);
+        RecordingEnvironment recorder;
+        std::vector<std::pair<std::string, std::vector<ReportOrigin>>> reports;
+        OutputEnvironment environment = recorder.environment();
+        environment.showReport = [&](const std::string& report,
+                                     const std::vector<ReportOrigin>& origins) {
+            reports.emplace_back(report, origins);
+        };
+
+        flow(environment);
+
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].first, std::string(kWrongProductMessage) + "\r\n" +
+                                        std::string(kMissingCredentialsMessage) + "\r\n");
+        EXPECT_EQ(reports[0].second, build.origins);
+        EXPECT_TRUE(recorder.messages.empty());
+        EXPECT_TRUE(recorder.starts.empty());
+        EXPECT_TRUE(FolderEntries(recorder.folder()).empty());
+    }
 }
 
 }  // namespace

@@ -14,11 +14,11 @@ namespace qevxml {
 namespace {
 
 using testing::FolderEntries;
-using testing::kWorkedExampleRequest;
+using testing::kOneDunsRequest;
 using testing::Occurrences;
+using testing::OneDunsRequestValues;
 using testing::ReadBytes;
 using testing::RecordingEnvironment;
-using testing::WorkedExampleValues;
 
 constexpr std::size_t kUrlLength = 100'000;
 
@@ -58,21 +58,21 @@ TEST(HostilePostPage, HundredThousandCharacterUrlIsWrittenWholeTwice) {
     url.replace(url.size() - 2, 2, "\r\n");  // as the URL box ends its text
     RecordingEnvironment recorder;
     const auto start = std::chrono::steady_clock::now();
-    PostRequest(recorder.environment(), WorkedExampleValues(), url, OutputViewer::IE);
+    PostRequest(recorder.environment(), OneDunsRequestValues(), url, OutputViewer::IE);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("[ figures  ] post with a %zu-character URL: %.3f s\n", url.size(), took.count());
 
     const std::string page = ReadBytes(recorder.pathOf(kPostPageSampleFileName));
-    EXPECT_EQ(page, BuildPostPage(url, kWorkedExampleRequest) + "\r\n");
+    EXPECT_EQ(page, BuildPostPage(url, kOneDunsRequest) + "\r\n");
     EXPECT_EQ(Occurrences(page, url), 2U);
-    EXPECT_EQ(page.size(), BuildPostPage("", kWorkedExampleRequest).size() + 2 * url.size() + 2);
+    EXPECT_EQ(page.size(), BuildPostPage("", kOneDunsRequest).size() + 2 * url.size() + 2);
     EXPECT_EQ(recorder.starts.size(), 1U);
     EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST(HostilePostPage, MarkupThroughoutALongUrlStaysInsideTheAction) {
     const std::string url = LongUrl("\"><a href=x>&amp;</form></textarea><input type=submit>");
-    const std::string page = BuildPostPage(url, kWorkedExampleRequest);
+    const std::string page = BuildPostPage(url, kOneDunsRequest);
     for (const char* tag : {"<form", "</form>", "<textarea", "</textarea>", "<input"}) {
         EXPECT_EQ(Occurrences(page, tag), 1U) << tag;
     }
@@ -85,9 +85,9 @@ TEST(HostilePostPage, MarkupThroughoutALongUrlStaysInsideTheAction) {
 
 TEST(HostilePostPage, AFailingHundredThousandCharacterUrlBuildsNothing) {
     RecordingEnvironment recorder;
-    PostRequest(recorder.environment(), WorkedExampleValues(), " " + LongUrl("x"),
+    PostRequest(recorder.environment(), OneDunsRequestValues(), " " + LongUrl("x"),
                 OutputViewer::IE);
-    EXPECT_EQ(recorder.messages, std::vector<std::string>{std::string(UrlMessage())});
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{std::string(kUrlMessage)});
     EXPECT_TRUE(FolderEntries(recorder.folder()).empty());
     EXPECT_TRUE(recorder.starts.empty());
 }

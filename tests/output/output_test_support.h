@@ -1,4 +1,5 @@
-// A temporary application folder and an environment that records messages and process starts.
+// A temporary program folder and data folder, and an environment that records messages and
+// process starts.
 #pragma once
 
 #include <QTemporaryDir>
@@ -24,6 +25,9 @@ struct RecordedStart {
 class RecordingEnvironment {
   public:
     std::string folder() const { return folder_.path().toStdString(); }
+    // The data folder inside a temporary folder of its own; created only by a write that needs it.
+    std::string dataRoot() const { return dataRoot_.path().toStdString(); }
+    std::string dataFolder() const { return dataRoot() + "/QEVXML/qevxml-request"; }
 
     // Programs that the fake finder knows; each is found as "/fake/bin/NAME".
     std::set<std::string> programsOnPath = {"firefox", "gedit"};
@@ -35,6 +39,11 @@ class RecordingEnvironment {
     OutputEnvironment environment() { return environmentIn(folder()); }
 
     OutputEnvironment environmentIn(const std::string& applicationFolder) {
+        return environmentIn(applicationFolder, dataFolder());
+    }
+
+    OutputEnvironment environmentIn(const std::string& applicationFolder,
+                                    const std::string& dataFolder) {
         return {
             applicationFolder,
             [this](const std::string& message) { messages.push_back(message); },
@@ -45,18 +54,27 @@ class RecordingEnvironment {
             [this](const std::string& name) {
                 return programsOnPath.contains(name) ? "/fake/bin/" + name : std::string();
             },
+            dataFolder,
         };
     }
 
     std::string pathOf(std::string_view fileName) const {
         return folder() + "/" + std::string(fileName);
     }
+    std::string dataPathOf(std::string_view fileName) const {
+        return dataFolder() + "/" + std::string(fileName);
+    }
 
   private:
     QTemporaryDir folder_;
+    QTemporaryDir dataRoot_;
 };
 
+// The empty text for anything but a regular file (which a pipe would never give).
 inline std::string ReadBytes(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) {
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -74,7 +92,7 @@ inline std::vector<std::string> FolderEntries(const std::string& folder) {
 }
 
 // TESTUSER / WOLFGRIN / MASTERXML, one DUNS item, BasicInfo and PhysicalAddress ticked.
-inline RequestFormValues WorkedExampleValues() {
+inline RequestFormValues OneDunsRequestValues() {
     RequestFormValues values;
     values.varUserID = "TESTUSER";
     values.varPassword = "WOLFGRIN";
@@ -85,7 +103,7 @@ inline RequestFormValues WorkedExampleValues() {
     return values;
 }
 
-inline constexpr std::string_view kWorkedExampleRequest =
+inline constexpr std::string_view kOneDunsRequest =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QEVXMLRequest version=\"2.07\"><Identification>"
     "<UserID>TESTUSER</UserID><Password>WOLFGRIN</Password><ProductRequest>MASTERXML"
     "</ProductRequest></Identification><QEVRecords><DUNS><DUNSValue>123456789</DUNSValue>"

@@ -12,11 +12,11 @@ namespace qevxml {
 namespace {
 
 using testing::FolderEntries;
-using testing::kWorkedExampleRequest;
+using testing::kOneDunsRequest;
+using testing::OneDunsRequestValues;
 using testing::ReadBytes;
 using testing::RecordedStart;
 using testing::RecordingEnvironment;
-using testing::WorkedExampleValues;
 using testing::WriteBytes;
 
 constexpr std::string_view kStartUrl = "https://qevxml.example.com/QEVXML/xml.asmx/QEVXML\r\n";
@@ -33,14 +33,14 @@ TEST(PostUrlPasses, LooksAtTheFirstFourCharactersAsTyped) {
 }
 
 TEST(UrlMessage, NamesTwoExampleUrls) {
-    EXPECT_EQ(UrlMessage(),
+    EXPECT_EQ(kUrlMessage,
               "QEVXML URL must have a valid URL in order to continue. (Example: "
               "http://www.example.com/QEVXML or https://secure.example.org/QEVXML)");
 }
 
-TEST(BuildPostPage, TheWorkedExampleCharacterForCharacter) {
+TEST(BuildPostPage, TheOneDunsRequestCharacterForCharacter) {
     EXPECT_EQ(
-        BuildPostPage(kStartUrl, kWorkedExampleRequest),
+        BuildPostPage(kStartUrl, kOneDunsRequest),
         "<html><head><meta charset=\"UTF-8\"></head><body><B>QEVXMLRequest Example Code</B>"
         "<BR><BR>Posting to QEVXML URL:  https://qevxml.example.com/QEVXML/xml.asmx/QEVXML\r\n"
         "<BR><form method=\"POST\"action=\"https://qevxml.example.com/QEVXML/xml.asmx/QEVXML\r\n"
@@ -72,17 +72,17 @@ TEST(PostRequest, WritesThePageAndStartsTheViewerOnIt) {
     RecordingEnvironment recorder;
     const std::string path = recorder.pathOf(kPostPageSampleFileName);
 
-    PostRequest(recorder.environment(), WorkedExampleValues(), kStartUrl, OutputViewer::Notepad);
+    PostRequest(recorder.environment(), OneDunsRequestValues(), kStartUrl, OutputViewer::Notepad);
 
-    EXPECT_EQ(ReadBytes(path), BuildPostPage(kStartUrl, kWorkedExampleRequest) + "\r\n");
+    EXPECT_EQ(ReadBytes(path), BuildPostPage(kStartUrl, kOneDunsRequest) + "\r\n");
     EXPECT_EQ(recorder.starts, (std::vector<RecordedStart>{{"/fake/bin/gedit", {path}}}));
     EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST(PostRequest, AFailingUrlShowsOnlyTheUrlMessage) {
-    RequestFormValues invalid = WorkedExampleValues();
+    RequestFormValues invalid = OneDunsRequestValues();
     invalid.varUserID.clear();
-    for (const RequestFormValues& values : {WorkedExampleValues(), invalid}) {
+    for (const RequestFormValues& values : {OneDunsRequestValues(), invalid}) {
         RecordingEnvironment recorder;
         const std::string path = recorder.pathOf(kPostPageSampleFileName);
         WriteBytes(path, "earlier page\r\n");
@@ -90,7 +90,7 @@ TEST(PostRequest, AFailingUrlShowsOnlyTheUrlMessage) {
         PostRequest(recorder.environment(), values, " https://qevxml.example.com/QEVXML",
                     OutputViewer::IE);
 
-        EXPECT_EQ(recorder.messages, std::vector<std::string>{std::string(UrlMessage())});
+        EXPECT_EQ(recorder.messages, std::vector<std::string>{std::string(kUrlMessage)});
         EXPECT_EQ(ReadBytes(path), "earlier page\r\n");
         EXPECT_TRUE(recorder.starts.empty());
     }
@@ -98,7 +98,7 @@ TEST(PostRequest, AFailingUrlShowsOnlyTheUrlMessage) {
 
 TEST(PostRequest, InvalidValuesShowOnlyTheReportAndWriteNothing) {
     RecordingEnvironment recorder;
-    RequestFormValues values = WorkedExampleValues();
+    RequestFormValues values = OneDunsRequestValues();
     values.varPassword.clear();
 
     PostRequest(recorder.environment(), values, kStartUrl, OutputViewer::IE);

@@ -2,35 +2,53 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "output_test_support.h"
+#include "unprivileged_child.h"
 
 namespace qevxml {
 namespace {
 
+using testing::ChildUser;
+using testing::DeepFolder;
 using testing::FolderEntries;
+using testing::GiveToChild;
 using testing::ReadBytes;
 using testing::RecordingEnvironment;
+using testing::RunUnprivileged;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
 
 constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
+// Of the entry itself, never of a link's target.
 fs::perms PermissionsOf(const std::string& path) {
-    return fs::status(path).permissions() & fs::perms::mask;
+    return fs::symlink_status(path).permissions() & fs::perms::mask;
 }
 
-TEST(SampleFilePath, AppendsOneSeparatorToTheFolderTextAsItIs) {
+// Where an unknown program folder once led.
+bool RootHoldsASampleFile() {
+    return fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.xml")) ||
+           fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.html"));
+}
+
+TEST(SampleFilePath, AppendsOneSeparatorToAKnownFolderAsItIs) {
     EXPECT_EQ(SampleFilePath("/opt/qevxml", kRequestSampleFileName),
               "/opt/qevxml/QEVXMLRequest_SAMPLE.xml");
     EXPECT_EQ(SampleFilePath("/opt/my tools/", kPostPageSampleFileName),
               "/opt/my tools//QEVXMLRequest_SAMPLE.html");
     EXPECT_EQ(SampleFilePath("/", kRequestSampleFileName), "//QEVXMLRequest_SAMPLE.xml");
+    EXPECT_EQ(SampleFilePath("", kRequestSampleFileName), "");
 }
 
 TEST(WriteSampleFile, WritesTheContentAndCrLfAsUtf8WithoutByteOrderMark) {
@@ -54,6 +72,7 @@ TEST(WriteSampleFile, WritesTheContentAndCrLfAsUtf8WithoutByteOrderMark) {
         EXPECT_EQ(FolderEntries(recorder.folder()),
                   std::vector<std::string>{"QEVXMLRequest_SAMPLE.xml"})
             << "no temporary file may stay behind";
+        EXPECT_FALSE(fs::exists(recorder.dataFolder()));
     }
 }
 
@@ -111,83 +130,302 @@ TEST(WriteSampleFile, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     }
     EXPECT_FALSE(written.has_value());
     EXPECT_EQ(ReadBytes(path), "old request\r\n");
-    EXPECT_EQ(recorder.messages,
-              std::vector<std::string>{"Could not write " + path + ": File too large"});
+    // The data folder failed the same way, and was tried last.
+    EXPECT_EQ(
+        recorder.messages,
+        std::vector<std::string>{"Could not write " + recorder.dataPathOf(kRequestSampleFileName) +
+                                 ": File too large"});
     EXPECT_EQ(FolderEntries(recorder.folder()),
               std::vector<std::string>{"QEVXMLRequest_SAMPLE.xml"});
+    EXPECT_TRUE(FolderEntries(recorder.dataFolder()).empty());
 }
 
-// Root passes every permission check; within this scope act as an ordinary user instead.
-class UnprivilegedScope {
-  public:
-    UnprivilegedScope() {
-        if (geteuid() == 0) {
-            constexpr uid_t kNobody = 65534;
-            active_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
-            failed_ = !active_;
+// Each entry of a folder outside the program's, with what it holds, so that a change shows.
+std::vector<std::string> Snapshot(const std::string& folder) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat status {};
+        lstat(entry.path().c_str(), &status);
+        std::string line =
+            entry.path().filename().string() + " mode " + std::to_string(status.st_mode) +
+            " inode " + std::to_string(status.st_ino) + " device " + std::to_string(status.st_rdev);
+        if (S_ISREG(status.st_mode)) {
+            line += " holds " + ReadBytes(entry.path().string());
+        } else if (S_ISLNK(status.st_mode)) {
+            line += " to " + fs::read_symlink(entry.path()).string();
         }
+        entries.push_back(line);
     }
-    ~UnprivilegedScope() {
-        // Root again first: only root may take back group 0.
-        if (active_ && (seteuid(0) != 0 || setegid(0) != 0)) {
-            std::abort();
-        }
-    }
-    bool failed() const { return failed_; }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
-  private:
-    bool active_ = false;
-    bool failed_ = false;
-};
-
-TEST(WriteSampleFile, AFolderThatTakesNoNewFile) {
+TEST(WriteSampleFile, ReplacesWhateverStandsAtThePathNeverItsTarget) {
     struct Case {
         const char* name;
-        std::optional<fs::perms> oldFile;  // none: no earlier file
-        bool rewritten;
+        // Makes the entry at path; other is a folder outside the program's with notes.txt.
+        std::function<void(const std::string& path, const std::string& other)> make;
+        bool deviceNode;
+    };
+    const auto link = [](const char* target) {
+        return [target](const std::string& path, const std::string& other) {
+            fs::create_symlink(target[0] == '\0' ? other : other + "/" + target, path);
+        };
+    };
+    const auto device = [](const std::string& at) {
+        return mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // a second /dev/null
     };
     const Case cases[] = {
-        {"writable old file is rewritten in place", fs::perms::owner_read | fs::perms::owner_write,
+        {"a link to a file", link("notes.txt"), false},
+        {"a dangling link", link("missing.txt"), false},
+        {"a link to a folder", link(""), false},
+        {"a pipe", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0666); },
+         false},
+        {"a link to a pipe",
+         [](const std::string& path, const std::string& other) {
+             mkfifo((other + "/pipe").c_str(), 0666);
+             fs::create_symlink(other + "/pipe", path);
+         },
+         false},
+        {"a device node", [&](const std::string& path, const std::string&) { device(path); }, true},
+        {"a link to a device node",
+         [&](const std::string& path, const std::string& other) {
+             device(other + "/null");
+             fs::create_symlink(other + "/null", path);
+         },
          true},
-        {"read-only old file stays", fs::perms::owner_read, false},
-        {"no old file", std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const UnprivilegedScope unprivileged;
-        if (unprivileged.failed()) {
-            GTEST_SKIP() << "cannot act as an unprivileged user here";
+        RecordingEnvironment recorder;
+        const QTemporaryDir otherFolder;
+        const std::string other = otherFolder.path().toStdString();
+        WriteBytes(other + "/notes.txt", "my own notes\n");
+        const std::string path = recorder.pathOf(kRequestSampleFileName);
+        c.make(path, other);
+        if (!fs::exists(fs::symlink_status(path)) ||
+            (c.deviceNode && fs::is_symlink(fs::symlink_status(path)) &&
+             !fs::exists(fs::symlink_status(other + "/null")))) {
+            ASSERT_TRUE(c.deviceNode);
+            GTEST_SKIP() << "creating a device node needs root";
         }
+        const std::vector<std::string> before = Snapshot(other);
+
+        const auto written =
+            WriteSampleFile(recorder.environment(), kRequestSampleFileName, "new request");
+
+        EXPECT_EQ(written, path);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(PermissionsOf(path), kOwnerOnly);
+        EXPECT_EQ(ReadBytes(path), "new request\r\n");
+        EXPECT_EQ(Snapshot(other), before);
+        EXPECT_EQ(FolderEntries(recorder.folder()),
+                  std::vector<std::string>{"QEVXMLRequest_SAMPLE.xml"});
+        EXPECT_TRUE(recorder.messages.empty());
+    }
+}
+
+// What a write in a child process gave: the path (empty for none), then each message.
+std::vector<std::string> WriteInChild(RecordingEnvironment& recorder, std::string_view content,
+                                      std::optional<rlim_t> fileSizeLimit, bool& ran) {
+    const testing::ChildRun run = RunUnprivileged([&] {
+        if (fileSizeLimit) {
+            testing::LimitFileSize(*fileSizeLimit);
+        }
+        const auto written =
+            WriteSampleFile(recorder.environment(), kRequestSampleFileName, content);
+        std::string output = written.value_or("");
+        for (const std::string& message : recorder.messages) {
+            output += '\0' + message;
+        }
+        return output;
+    });
+    ran = run.becameUnprivileged;
+    EXPECT_TRUE(!ran || run.exited);
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = run.output.find('\0', start);
+        parts.push_back(run.output.substr(start, end - start));
+        if (end == std::string::npos) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+TEST(WriteSampleFile, AFolderThatTakesNoNewFile) {
+    enum class Goes { InPlace, ToTheDataFolder, Nowhere };
+    struct Case {
+        const char* name;
+        std::optional<fs::perms> oldFile;  // none: no earlier file
+        std::optional<rlim_t> fileSizeLimit;
+        Goes goes;
+    };
+    const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write;
+    const Case cases[] = {
+        {"an old file of the user's own is rewritten in place", readWrite, std::nullopt,
+         Goes::InPlace},
+        {"a read-only old file stays; the data folder takes the file", fs::perms::owner_read,
+         std::nullopt, Goes::ToTheDataFolder},
+        {"without an old file the data folder takes the file", std::nullopt, std::nullopt,
+         Goes::ToTheDataFolder},
+        {"a full disk leaves the old file whole", readWrite, 1024, Goes::Nowhere},
+    };
+    const std::string content(8 * 1024, 'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         RecordingEnvironment recorder;
         const std::string path = recorder.pathOf(kRequestSampleFileName);
         if (c.oldFile) {
             WriteBytes(path, "old request\r\n");
             fs::permissions(path, *c.oldFile | fs::perms::group_read);
+            GiveToChild(path);
         }
-        fs::permissions(recorder.folder(), fs::perms::owner_read | fs::perms::owner_exec);
-
-        const auto written = WriteSampleFile(recorder.environment(), kRequestSampleFileName, "new");
-
+        GiveToChild(recorder.dataRoot());
+        // A folder of root's when the child is nobody; otherwise the child's own, read-only.
+        fs::permissions(recorder.folder(),
+                        geteuid() == 0
+                            ? fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec
+                            : fs::perms::owner_read | fs::perms::owner_exec);
+        bool ran = false;
+        const std::vector<std::string> result =
+            WriteInChild(recorder, content, c.fileSizeLimit, ran);
         fs::permissions(recorder.folder(), fs::perms::owner_all);
-        if (c.rewritten) {
-            EXPECT_EQ(written, path);
-            EXPECT_EQ(ReadBytes(path), "new\r\n");
-            EXPECT_EQ(PermissionsOf(path), kOwnerOnly);
-            EXPECT_TRUE(recorder.messages.empty());
-        } else {
-            EXPECT_FALSE(written.has_value());
-            ASSERT_EQ(recorder.messages.size(), 1u);
-            // The reason's wording is the system's (or Qt's, for an old file it may not write).
-            const std::string prefix = "Could not write " + path + ": ";
-            ASSERT_EQ(recorder.messages.size(), 1u);
-            EXPECT_TRUE(recorder.messages[0].starts_with(prefix)) << recorder.messages[0];
-            EXPECT_GT(recorder.messages[0].size(), prefix.size());
-            EXPECT_EQ(fs::exists(path), c.oldFile.has_value());
-            if (c.oldFile) {
-                EXPECT_EQ(ReadBytes(path), "old request\r\n");
-            }
+        if (!ran) {
+            GTEST_SKIP() << "cannot act as an unprivileged user here";
         }
+        const std::vector<std::string> messages(result.begin() + 1, result.end());
+        const std::string dataPath = recorder.dataPathOf(kRequestSampleFileName);
+        switch (c.goes) {
+            case Goes::InPlace:
+                EXPECT_EQ(result[0], path);
+                EXPECT_TRUE(ReadBytes(path) == content + "\r\n");
+                EXPECT_EQ(PermissionsOf(path), kOwnerOnly);
+                EXPECT_FALSE(fs::exists(recorder.dataFolder()));
+                break;
+            case Goes::ToTheDataFolder:
+                EXPECT_EQ(result[0], dataPath);
+                EXPECT_TRUE(ReadBytes(dataPath) == content + "\r\n");
+                EXPECT_EQ(PermissionsOf(dataPath), kOwnerOnly);
+                break;
+            case Goes::Nowhere:
+                EXPECT_EQ(result[0], "");
+                EXPECT_EQ(messages, std::vector<std::string>{"Could not write " + dataPath +
+                                                             ": File too large"});
+                EXPECT_TRUE(FolderEntries(recorder.dataFolder()).empty());
+                break;
+        }
+        if (c.goes != Goes::Nowhere) {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        }
+        if (c.oldFile && c.goes != Goes::InPlace) {
+            EXPECT_EQ(ReadBytes(path), "old request\r\n");
+        }
+        EXPECT_EQ(FolderEntries(recorder.folder()).size(), c.oldFile ? 1u : 0u);
     }
+}
+
+TEST(WriteSampleFile, AnotherUsersOldFileIsLeftWhole) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give the test another user's file";
+    }
+    RecordingEnvironment recorder;
+    const std::string path = recorder.pathOf(kRequestSampleFileName);
+    WriteBytes(path, "old request\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read |
+                              fs::perms::others_write);
+    fs::permissions(recorder.folder(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    GiveToChild(recorder.dataRoot());
+
+    bool ran = false;
+    const std::vector<std::string> result = WriteInChild(recorder, "new request", {}, ran);
+    ASSERT_TRUE(ran);
+
+    const std::string dataPath = recorder.dataPathOf(kRequestSampleFileName);
+    EXPECT_EQ(result, std::vector<std::string>{dataPath});
+    EXPECT_EQ(ReadBytes(path), "old request\r\n");
+    EXPECT_EQ(PermissionsOf(path), fs::perms(0666));
+    EXPECT_EQ(ReadBytes(dataPath), "new request\r\n");
+    EXPECT_EQ(PermissionsOf(dataPath), kOwnerOnly);
+    struct stat status {};
+    ASSERT_EQ(stat(dataPath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, ChildUser());
+}
+
+TEST(WriteSampleFile, AProgramFolderNotKnownExactlyIsNeverUsed) {
+    ASSERT_FALSE(RootHoldsASampleFile()) << "left by an earlier run; remove it first";
+    struct Case {
+        const char* name;
+        bool deep;
+        std::string folderName;  // under the temporary folder; empty: the folder is unknown
+    };
+    const Case cases[] = {
+        {"a Latin-1 byte in its name", false, "caf\xe9"},
+        {"under a path longer than 4,096 bytes", true, ""},
+        {"unknown", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingEnvironment recorder;
+        std::optional<DeepFolder> deep;
+        std::string folder;
+        if (c.deep) {
+            folder = deep.emplace(recorder.folder()).path();
+        } else if (!c.folderName.empty()) {
+            folder = recorder.folder() + "/" + c.folderName;
+            fs::create_directory(folder);
+        }
+
+        const auto written =
+            WriteSampleFile(recorder.environmentIn(folder), kRequestSampleFileName, "new request");
+
+        const std::string dataPath = recorder.dataPathOf(kRequestSampleFileName);
+        EXPECT_EQ(written, dataPath);
+        EXPECT_EQ(ReadBytes(dataPath), "new request\r\n");
+        EXPECT_EQ(PermissionsOf(dataPath), kOwnerOnly);
+        EXPECT_EQ(PermissionsOf(recorder.dataFolder()), fs::perms::owner_all);
+        EXPECT_EQ(PermissionsOf(recorder.dataRoot() + "/QEVXML"), fs::perms::owner_all);
+        EXPECT_TRUE(recorder.messages.empty());
+        if (deep) {
+            EXPECT_TRUE(deep->entries().empty());
+        } else if (!folder.empty()) {
+            EXPECT_TRUE(FolderEntries(folder).empty());
+            fs::remove(folder);  // Qt cannot name it to remove it
+        }
+        EXPECT_FALSE(RootHoldsASampleFile());
+    }
+}
+
+TEST(WriteSampleFile, WhenNoFolderTakesTheFileTheMessageNamesTheOneTriedLast) {
+    RecordingEnvironment recorder;
+    const std::string folder = recorder.folder();
+    WriteBytes(folder + "/file", "");
+    struct Case {
+        std::string programFolder;
+        std::string dataFolder;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder + "/missing", folder + "/file/data",
+         "Could not write " + folder + "/file/data/QEVXMLRequest_SAMPLE.xml: Not a directory"},
+        {"", folder + "/caf\xe9",
+         "Could not write " + folder +
+             "/caf\xef\xbf\xbd/QEVXMLRequest_SAMPLE.xml: the folder's name is not UTF-8"},
+        {folder + "/missing", "",
+         "Could not write " + folder +
+             "/missing/QEVXMLRequest_SAMPLE.xml: No such file or directory"},
+        {"", "", "Could not write QEVXMLRequest_SAMPLE.xml: no folder is known to hold it"},
+    };
+    for (const Case& c : cases) {
+        recorder.messages.clear();
+        EXPECT_FALSE(WriteSampleFile(recorder.environmentIn(c.programFolder, c.dataFolder),
+                                     kRequestSampleFileName, "new request"));
+        EXPECT_EQ(recorder.messages, std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"file"});
+    EXPECT_FALSE(RootHoldsASampleFile());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "request_test_support.h"
 
@@ -61,8 +62,10 @@ TEST(DateTimeRules, AppendTheirMessagesInOrder) {
     };
     for (const auto& c : cases) {
         std::string report;
-        ApplyDateTimeRules(c.start, c.end, c.identifiers, report);
+        std::vector<ReportOrigin> origins;
+        ApplyDateTimeRules(c.start, c.end, c.identifiers, report, &origins);
         EXPECT_EQ(report, c.report) << c.name;
+        EXPECT_EQ(origins.size(), testing::ReportLineCount(report)) << c.name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,10 +19,11 @@
 namespace qevxml {
 namespace {
 
+using testing::ParsedItems;
 using testing::ReportLines;
 using testing::ValidValues;
 
-const std::string kDuns(IdentifierLengthMessage(IdentifierKind::DUNS));
+const std::string kDuns(kDunsLengthMessage);
 
 // The texts of every element of that name, as an XML parser reads them; fails the test when the
 // document is not well-formed.
@@ -75,6 +77,7 @@ TEST(HostileInput, DunsBoxOfAMillionLinesKeepsEveryNumberInOrder) {
         build = BuildRequest(values);
     }
     EXPECT_EQ(build.varERRORMsg, "");
+    EXPECT_TRUE(build.origins.empty());
     const std::vector<std::string> duns = ElementTexts(build.requestText, u"DUNSValue");
     ASSERT_EQ(duns.size(), static_cast<std::size_t>(kLines));
     for (int i = 0; i < kLines; ++i) {
@@ -95,10 +98,9 @@ TEST(HostileInput, AMillionRepeatsOrEmptyLinesGiveOneItemAndOneLine) {
     std::string report;
     {
         const Timed timed("a million repeated and a million empty lines");
-        EXPECT_EQ(ParseIdentifierList(IdentifierKind::DUNS, repeats, report),
+        EXPECT_EQ(ParsedItems(IdentifierKind::DUNS, repeats, report),
                   std::vector<std::string>{"12345678"});
-        EXPECT_EQ(ParseIdentifierList(IdentifierKind::DUNS, empty, report),
-                  std::vector<std::string>{""});
+        EXPECT_EQ(ParsedItems(IdentifierKind::DUNS, empty, report), std::vector<std::string>{""});
     }
     EXPECT_EQ(report, kDuns + "\r\n" + kDuns + "\r\n");
     EXPECT_LT(PeakRssMegabytes(), kPeakRssBoundMegabytes);
@@ -130,7 +132,7 @@ TEST(HostileInput, TenMegabyteItemIsReportedOnceOrCarriedWhole) {
 TEST(HostileInput, NulCharactersStayInItemsAndAreReported) {
     const std::string box("12345678\0\r\n\0", 12);
     std::string report;
-    EXPECT_EQ(ParseIdentifierList(IdentifierKind::DUNS, box, report),
+    EXPECT_EQ(ParsedItems(IdentifierKind::DUNS, box, report),
               (std::vector<std::string>{std::string("12345678\0", 9), std::string(1, '\0')}));
 
     RequestFormValues values = ValidValues();
@@ -168,6 +170,9 @@ TEST(HostileInput, EveryC0ControlIsCarriedOrReported) {
             EXPECT_EQ(build.varERRORMsg, ReportLines({UnsendableCharactersMessage("UserID"),
                                                       UnsendableCharactersMessage("DUNS")}))
                 << c;
+            ASSERT_EQ(build.origins.size(), 2u) << c;
+            EXPECT_EQ(build.origins[0].codePoint, static_cast<std::uint32_t>(c));
+            EXPECT_EQ(build.origins[1].column, 5u);
         }
     }
 }
@@ -190,10 +195,14 @@ TEST(HostileInput, BytesThatAreNoCharactersAreReported) {
         values.varUserID = "A" + bad;
         values.varTIN = bad + "\r\n";
         values.varDUNS.clear();
-        EXPECT_EQ(BuildRequest(values).varERRORMsg,
+        const RequestBuild build = BuildRequest(values);
+        EXPECT_EQ(build.varERRORMsg,
                   ReportLines({UnsendableCharactersMessage("UserID"),
                                UnsendableCharactersMessage("TaxpayerIdentificationNumber")}))
             << bad;
+        ASSERT_EQ(build.origins.size(), 2u) << bad;
+        EXPECT_EQ(build.origins[0].column, 2u) << bad;
+        EXPECT_EQ(build.origins[1].column, 1u) << bad;
     }
 }
 

@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "request_test_support.h"
+
 namespace qevxml {
 namespace {
+
+using testing::LengthMessage;
+using testing::ParsedItems;
 
 struct SplitCase {
     const char* name;
@@ -21,11 +26,14 @@ class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitTest, GivesItemsAndOneLinePerReportedItem) {
     const SplitCase& c = GetParam();
     std::string report;
-    EXPECT_EQ(ParseIdentifierList(c.kind, c.boxText, report), c.items);
+    std::vector<ReportOrigin> origins;
+    const IdentifierViews items = ParseIdentifierList(c.kind, c.boxText, report, &origins);
+    EXPECT_EQ(std::vector<std::string>(items.begin(), items.end()), c.items);
+    EXPECT_EQ(origins.size(), static_cast<std::size_t>(c.reported));
 
     std::string expected;
     for (int i = 0; i < c.reported; ++i) {
-        expected += std::string(IdentifierLengthMessage(c.kind)) + "\r\n";
+        expected += std::string(LengthMessage(c.kind)) + "\r\n";
     }
     EXPECT_EQ(report, expected);
 }
@@ -41,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"OnlyALineBreakTin", K::TIN, "\r\n", {""}, 0},
         SplitCase{"TrailingLineBreakAddsNothing", K::DUNS, "123456789\r\n", {"123456789"}, 0},
         SplitCase{"TwoTrailingLineBreaks", K::DUNS, "123456789\r\n\r\n", {"123456789", ""}, 1},
-        // Entries after an empty line or a leading comma are kept, not silently lost.
+        // An empty entry is an item like any other, and the entries after it follow.
         SplitCase{"EmptyLineBetween",
                   K::DUNS,
                   "123456789\r\n\r\n987654321",
@@ -60,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "123456789\r\n987654321\r\n123456789",
                   {"123456789", "987654321"},
                   0},
-        // A later entry that ends with an earlier item is its own item, untouched.
+        // An entry that ends with or contains an earlier item is an item of its own.
         SplitCase{"EndingWithEarlierItem", K::TIN, "AB\r\nCAB\r\nD", {"AB", "CAB", "D"}, 0},
         SplitCase{"ContainsEarlierItem", K::TIN, "B\r\nAB\r\nB", {"B", "AB"}, 0},
-        SplitCase{"JoinedDunsNotInvented",
+        SplitCase{"EntryEndingWithAnEarlierDuns",
                   K::DUNS,
                   "123456789\r\n1234123456789\r\n987654321",
                   {"123456789", "1234123456789", "987654321"},
@@ -99,7 +107,7 @@ TEST(IdentifierLength, IsTestedAtEveryBound) {
         // Letters pass as well as digits: only the length is tested.
         const std::string item(c.length, 'A');
         std::string report;
-        const auto items = ParseIdentifierList(c.kind, item + "\r\n", report);
+        const auto items = ParsedItems(c.kind, item + "\r\n", report);
         EXPECT_EQ(report.empty(), c.valid)
             << "kind " << static_cast<int>(c.kind) << " length " << c.length;
         if (c.length > 0) {
@@ -110,17 +118,17 @@ TEST(IdentifierLength, IsTestedAtEveryBound) {
 
 TEST(IdentifierLength, CountsCharactersNotBytes) {
     std::string report;
-    ParseIdentifierList(K::SSN, "ÄÖÜäöüßéè", report);  // 9 characters, 18 bytes
+    ParsedItems(K::SSN, "ÄÖÜäöüßéè", report);  // 9 characters, 18 bytes
     EXPECT_EQ(report, "");
 }
 
 TEST(IdentifierList, LongItemsAreKeptWhole) {
     const std::string longItem(100'000, '7');
     std::string report;
-    const auto items = ParseIdentifierList(K::TIN, "123\r\n" + longItem + "\r\n123", report);
+    const auto items = ParsedItems(K::TIN, "123\r\n" + longItem + "\r\n123", report);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1], longItem);
-    EXPECT_EQ(report, std::string(IdentifierLengthMessage(K::TIN)) + "\r\n");
+    EXPECT_EQ(report, std::string(kTinLengthMessage) + "\r\n");
 }
 
 // Separators and repeats at every offset of a long list, where the box is read eight bytes at a
@@ -137,11 +145,11 @@ TEST(IdentifierList, SplitsLongListsAtEveryOffset) {
         box += entry + "\r\n";
     }
     std::string report;
-    EXPECT_EQ(ParseIdentifierList(K::TIN, box, report), entries);
+    EXPECT_EQ(ParsedItems(K::TIN, box, report), entries);
     EXPECT_EQ(report, "");
 
     // The same with a last entry of spaces that occurs once: what a trailing line break leaves.
-    EXPECT_EQ(ParseIdentifierList(K::TIN, box + "   ", report), entries);
+    EXPECT_EQ(ParsedItems(K::TIN, box + "   ", report), entries);
 }
 
 TEST(IdentifierList, ManyDistinctAndRepeatedItemsKeepTheirOrder) {
@@ -156,7 +164,7 @@ TEST(IdentifierList, ManyDistinctAndRepeatedItemsKeepTheirOrder) {
         }
     }
     std::string report;
-    EXPECT_EQ(ParseIdentifierList(K::DUNS, box, report), expected);
+    EXPECT_EQ(ParsedItems(K::DUNS, box, report), expected);
     EXPECT_EQ(report, "");
 }
 

@@ -13,7 +13,7 @@
 namespace qevxml {
 namespace {
 
-RequestFormValues WorkedExampleValues(std::string password) {
+RequestFormValues OneDunsValues(std::string password) {
     RequestFormValues values;
     values.varUserID = "TESTUSER";
     values.varPassword = std::move(password);
@@ -24,15 +24,15 @@ RequestFormValues WorkedExampleValues(std::string password) {
     return values;
 }
 
-IdentifierItems DunsItems(std::vector<std::string> duns) {
+IdentifierItems DunsItems(IdentifierViews duns) {
     IdentifierItems items;
     items[0] = std::move(duns);
     return items;
 }
 
-TEST(FormatRequestXML, WritesTheWorkedExampleExactly) {
+TEST(FormatRequestXML, WritesTheOneDunsDocumentExactly) {
     const std::string document =
-        FormatRequestXML(WorkedExampleValues("WOLFGRIN"), DunsItems({"123456789"}));
+        FormatRequestXML(OneDunsValues("WOLFGRIN"), DunsItems({"123456789"}));
     EXPECT_EQ(document,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QEVXMLRequest version=\"2.07\">"
               "<Identification><UserID>TESTUSER</UserID><Password>WOLFGRIN</Password>"
@@ -42,7 +42,7 @@ TEST(FormatRequestXML, WritesTheWorkedExampleExactly) {
               "<PhysicalAddress>Y</PhysicalAddress></GeneralInfo>"
               "</RequestedData></QEVXMLRequest>");
     for (const std::string password : {"x", "WOLFGRIN", "a much longer password"}) {
-        EXPECT_EQ(FormatRequestXML(WorkedExampleValues(password), DunsItems({"123456789"})).size(),
+        EXPECT_EQ(FormatRequestXML(OneDunsValues(password), DunsItems({"123456789"})).size(),
                   393 + password.size());
     }
 }
@@ -58,7 +58,7 @@ std::string Between(const std::string& document, const std::string& open,
 }
 
 TEST(FormatRequestXML, WritesRecordsAndRequestedDataPieces) {
-    RequestFormValues cage = WorkedExampleValues("pw");
+    RequestFormValues cage = OneDunsValues("pw");
     cage.varStartDateTime = "1999-03-23-12:20:46";
     cage.varCurrentRegStatus = "ACTIVE";
     IdentifierItems cageItems;
@@ -113,7 +113,7 @@ TEST(FormatRequestXML, WritesRecordsAndRequestedDataPieces) {
 
 TEST(FormatRequestXML, EscapesMarkupAndCarriageReturnOnly) {
     EXPECT_EQ(EscapeXmlText("a&b<c>d\"e'f\r\ng\th é"), "a&amp;b&lt;c&gt;d\"e'f&#13;\ng\th é");
-    RequestFormValues values = WorkedExampleValues("p<w>&");
+    RequestFormValues values = OneDunsValues("p<w>&");
     values.varUserID = "</UserID><Injected/>";
     const std::string document = FormatRequestXML(values, DunsItems({"1&2"}));
     EXPECT_NE(document.find("<UserID>&lt;/UserID&gt;&lt;Injected/&gt;</UserID>"),
@@ -150,7 +150,7 @@ std::vector<std::string> TextsOf(const std::vector<std::pair<std::string, std::s
 }
 
 TEST(FormatRequestXML, ValuesComeBackFromARealParserAsTyped) {
-    RequestFormValues values = WorkedExampleValues("p&ss<w>rd\"'\r\nx");
+    RequestFormValues values = OneDunsValues("p&ss<w>rd\"'\r\nx");
     values.varUserID = "  Zoë & <Ŝtraße> \"O'Neil\"  ";
     values.varProductRequest = "masterxml";
     values.varTIN = " A&B<C>\r\n\"q'\"\r\nÆØÅ 日本 ";

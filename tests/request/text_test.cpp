@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace qevxml {
@@ -13,6 +14,8 @@ TEST(XmlCharacterData, IsJudgedAtEveryOffsetOfALongText) {
     const struct {
         std::string character;
         bool sendable;
+        std::uint32_t codePoint = 0;  // what FindUnsendableCharacter gives when not sendable
+        bool invalidByte = false;
     } cases[] = {
         {"\t", true},
         {"\n", true},
@@ -22,13 +25,13 @@ TEST(XmlCharacterData, IsJudgedAtEveryOffsetOfALongText) {
         {"\x7f", true},
         {"é", true},
         {"\xf0\x9f\x98\x80", true},
-        {std::string(1, '\0'), false},
-        {"\x01", false},
-        {"\x1f", false},
-        {"\xff", false},
-        {"\xc3", false},
-        {"\xef\xbf\xbe", false},
-        {"\xed\xa0\x80", false},
+        {std::string(1, '\0'), false, 0},
+        {"\x01", false, 0x01},
+        {"\x1f", false, 0x1F},
+        {"\xff", false, 0xFF, true},
+        {"\xc3", false, 0xC3, true},
+        {"\xef\xbf\xbe", false, 0xFFFE},
+        {"\xed\xa0\x80", false, 0xED, true},
     };
     for (const auto& c : cases) {
         for (std::size_t offset = 0; offset < 20; ++offset) {
@@ -36,6 +39,13 @@ TEST(XmlCharacterData, IsJudgedAtEveryOffsetOfALongText) {
             EXPECT_EQ(IsXmlCharacterData(text), c.sendable)
                 << "byte " << static_cast<int>(static_cast<unsigned char>(c.character[0]))
                 << " at offset " << offset;
+            const auto found = FindUnsendableCharacter(text);
+            ASSERT_EQ(found.has_value(), !c.sendable) << offset;
+            if (found) {
+                EXPECT_EQ(found->offset, offset);
+                EXPECT_EQ(found->codePoint, c.codePoint) << offset;
+                EXPECT_EQ(found->invalidByte, c.invalidByte) << offset;
+            }
         }
     }
 }

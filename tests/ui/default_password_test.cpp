@@ -1,54 +1,279 @@
-// DefaultPassword from the user's settings file, pointed at a temporary folder.
+// DefaultPassword from a settings file in a temporary folder, never the developer's own.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "form_test_support.h"
 #include "ui/default_password.h"
+#include "ui/message_box.h"
+#include "ui/text_lines_view.h"
 
 namespace qevxml {
 namespace {
 
-TEST(DefaultPassword, ComesFromTheSettingsFileOrFallsBack) {
-    const struct {
-        std::optional<QByteArray> file;
-        QString expected;
-    } cases[] = {
-        {std::nullopt, "WOLFGRIN"},
-        {"[General]\nOtherSetting=1\n", "WOLFGRIN"},
-        {"[General]\nDefaultPassword=S3cret\n", "S3cret"},
-        {"DefaultPassword=S3cret\n", "S3cret"},
-        {"[General]\nDefaultPassword=\"a,b;c \"\n", "a,b;c "},
-        {"[General]\nDefaultPassword=\"q\\\"b\\\\s\"\n", "q\"b\\s"},
-        {"[General]\nDefaultPassword=a,b\n", "a,b"},
-        {"[General]\nDefaultPassword=\n", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file.value_or("(no file)").toStdString());
-        const QTemporaryDir config;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-        const QString path = config.filePath("QEVXML/qevxml-request.conf");
-        if (c.file) {
-            ASSERT_TRUE(QDir(config.path()).mkpath("QEVXML"));
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(*c.file);
-        }
+using namespace std::chrono_literals;
 
-        EXPECT_EQ(ReadDefaultPassword(), c.expected);
+// A settings folder with QEVXML/ inside it; the settings file itself is up to each case.
+class SettingsFolder {
+  public:
+    SettingsFolder() { EXPECT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("QEVXML"))); }
+    QString root() const { return root_.path(); }
+    QString file() const { return root_.filePath(QStringLiteral("QEVXML/qevxml-request.conf")); }
+    QByteArray nativeFile() const { return QFile::encodeName(file()); }
 
-        // Read, never written.
-        QFile in(path);
-        if (c.file) {
-            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-            EXPECT_EQ(in.readAll(), *c.file);
-        } else {
-            EXPECT_FALSE(in.exists());
+    void Write(const QByteArray& content) const {
+        QFile out(file());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+
+  private:
+    QTemporaryDir root_;
+};
+
+// Reads the setting on another thread, so that a read that blocks (a FIFO opened for
+// reading waits for a writer) fails the test instead of hanging it.
+std::optional<DefaultPasswordSetting> ReadWithin(const SettingsFolder& folder,
+                                                 std::chrono::seconds limit) {
+    auto reading = std::async(std::launch::async,
+                              [file = folder.file()] { return ReadDefaultPasswordSetting(file); });
+    if (reading.wait_for(limit) == std::future_status::ready) {
+        return reading.get();
+    }
+    // A writer coming and going releases each blocked open, so the thread can end.
+    while (reading.wait_for(20ms) != std::future_status::ready) {
+        const int writer = ::open(folder.nativeFile().constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            ::close(writer);
         }
     }
+    return std::nullopt;
+}
+
+QString NotRegularProblem(const QString& file, const QString& what) {
+    return "The Password box starts empty: the settings file " + file + " " + what +
+           ". Replace it with a regular file that holds the DefaultPassword line.";
+}
+
+TEST(DefaultPassword, IsReadExactlyOrTheUserIsTold) {
+    const QString kCommaProblem =
+        "The Password box starts empty: the settings file %1 writes DefaultPassword with a comma "
+        "outside double quotes, so the value cannot be read exactly (blanks beside a comma are "
+        "lost). Put the value in double quotes: DefaultPassword=\"...\".";
+    struct Case {
+        const char* name;
+        std::function<void(const SettingsFolder&)> prepare;
+        QString password;
+        QString problem;  // %1 stands for the settings file
+    };
+    const auto file = [](QByteArray content) {
+        return [content](const SettingsFolder& folder) { folder.Write(content); };
+    };
+    const Case cases[] = {
+        {"no file", [](const SettingsFolder&) {}, "WOLFGRIN", ""},
+        {"no key", file("[General]\nOtherSetting=1\n"), "WOLFGRIN", ""},
+        {"plain value", file("[General]\nDefaultPassword=S3cret\n"), "S3cret", ""},
+        {"no section line", file("DefaultPassword=S3cret\n"), "S3cret", ""},
+        {"empty value", file("[General]\nDefaultPassword=\n"), "", ""},
+        {"quoted blanks beside a comma", file("[General]\nDefaultPassword=\"pass, word\"\n"),
+         "pass, word", ""},
+        {"quoted semicolon and trailing blank", file("[General]\nDefaultPassword=\"a,b;c \"\n"),
+         "a,b;c ", ""},
+        {"quoted escapes", file("[General]\nDefaultPassword=\"q\\\"b\\\\s\"\n"), "q\"b\\s", ""},
+        {"unquoted comma without blanks", file("[General]\nDefaultPassword=a,b\r\n"), "a,b", ""},
+        {"unquoted blank after a comma", file("[General]\nDefaultPassword=pass, word\n"), "",
+         kCommaProblem},
+        {"unquoted blank before a comma", file("[General]\nDefaultPassword=pass ,word\n"), "",
+         kCommaProblem},
+        {"a folder", [](const SettingsFolder& folder) { ASSERT_TRUE(QDir().mkdir(folder.file())); },
+         "", NotRegularProblem("%1", "is a folder")},
+        {"a FIFO",
+         [](const SettingsFolder& folder) {
+             ASSERT_EQ(::mkfifo(folder.nativeFile().constData(), 0600), 0);
+         },
+         "", NotRegularProblem("%1", "is a FIFO (named pipe), which is never read")},
+        {"a dangling link",
+         [](const SettingsFolder& folder) {
+             ASSERT_EQ(::symlink("gone.conf", folder.nativeFile().constData()), 0);
+         },
+         "", NotRegularProblem("%1", "is a link to something that is not there")},
+        {"a link to a file",
+         [](const SettingsFolder& folder) {
+             QFile target(folder.root() + "/elsewhere.conf");
+             ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+             target.write("DefaultPassword=Linked\n");
+             target.close();
+             ASSERT_TRUE(target.link(folder.file()));
+         },
+         "Linked", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFolder folder;
+        c.prepare(folder);
+        std::optional<QByteArray> before;
+        if (QFileInfo(folder.file()).isFile()) {
+            QFile in(folder.file());
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            before = in.readAll();
+        }
+
+        const std::optional<DefaultPasswordSetting> setting = ReadWithin(folder, 5s);
+        ASSERT_TRUE(setting.has_value()) << "the read blocked";
+        EXPECT_EQ(setting->password, c.password);
+        EXPECT_EQ(setting->problem, c.problem.isEmpty() ? "" : c.problem.arg(folder.file()));
+
+        // Read, never written or created.
+        if (before) {
+            QFile in(folder.file());
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), *before);
+        } else {
+            EXPECT_FALSE(QFileInfo(folder.file()).isFile());
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder.file() + ".lock"));
+    }
+}
+
+// Runs the read in a child that acts as an ordinary user (root reads any file), and passes
+// its result back through a pipe.
+std::optional<DefaultPasswordSetting> ReadAsOrdinaryUser(const QString& settingsFile) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(3);
+        }
+        const DefaultPasswordSetting setting = ReadDefaultPasswordSetting(settingsFile);
+        const QByteArray result = setting.password.toUtf8() + '\0' + setting.problem.toUtf8();
+        const bool sent = ::write(channel[1], result.constData(), result.size()) == result.size();
+        ::_exit(sent ? 0 : 4);
+    }
+    ::close(channel[1]);
+    QByteArray result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        result.append(buffer, n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !result.contains('\0')) {
+        return std::nullopt;
+    }
+    const qsizetype split = result.indexOf('\0');
+    return DefaultPasswordSetting{QString::fromUtf8(result.left(split)),
+                                  QString::fromUtf8(result.mid(split + 1))};
+}
+
+TEST(DefaultPassword, AFileThatCannotBeReadIsReported) {
+    const QString kProblem =
+        "The Password box starts empty: the settings file %1 cannot be read (Permission "
+        "denied). Mend its permissions so that you can read it (chmod 600 %1).";
+    struct Case {
+        const char* name;
+        QFile::Permissions fileMode;
+        QFile::Permissions folderMode;  // of QEVXML/
+    };
+    const auto rwx =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    const Case cases[] = {
+        {"file mode 000", {}, rwx},
+        {"folder closed to the user", QFile::ReadOwner | QFile::ReadOther,
+         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFolder folder;
+        folder.Write("[General]\nDefaultPassword=S3cret\n");
+        // The ordinary user must reach the folder when it is root's.
+        ASSERT_TRUE(QFile::setPermissions(folder.root(), rwx));
+        ASSERT_TRUE(QFile::setPermissions(folder.file(), c.fileMode));
+        ASSERT_TRUE(QFile::setPermissions(folder.root() + "/QEVXML", c.folderMode));
+
+        const std::optional<DefaultPasswordSetting> setting = ReadAsOrdinaryUser(folder.file());
+
+        ASSERT_TRUE(QFile::setPermissions(folder.root() + "/QEVXML", rwx));
+        if (!setting) {
+            GTEST_SKIP() << "cannot read as an ordinary user here";
+        }
+        EXPECT_EQ(setting->password, "");
+        EXPECT_EQ(setting->problem, kProblem.arg(folder.file()));
+    }
+}
+
+TEST(DefaultPassword, LivesInTheUserConfigFolder) {
+    const QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString file = DefaultPasswordSettingsFile();
+    if (saved.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", saved);
+    }
+    EXPECT_EQ(file, config.path() + "/QEVXML/qevxml-request.conf");
+}
+
+class DefaultPasswordWindowTest : public testing::FormTest {
+  protected:
+    void SetUp() override {}
+};
+
+TEST_F(DefaultPasswordWindowTest, OpensWithAnEmptyPasswordAndOneMessage) {
+    const SettingsFolder folder;
+    ASSERT_EQ(::mkfifo(folder.nativeFile().constData(), 0600), 0);
+    const std::optional<DefaultPasswordSetting> setting = ReadWithin(folder, 5s);
+    ASSERT_TRUE(setting.has_value()) << "the read blocked";
+
+    Open(setting->password);
+    // Closes each box that appears, noting what it said and what the window showed meanwhile.
+    std::vector<QString> shown;
+    QString passwordWhileShown;
+    bool windowVisibleWhileShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<MessageBoxDialog*>(QApplication::activeModalWidget())) {
+            shown.push_back(QString::fromStdString(box->textView()->Text(0)));
+            passwordWhileShown = Find<QLineEdit>("txtPassword")->text();
+            windowVisibleWhileShown = window_->isVisible();
+            QTest::mouseClick(box->okButton(), Qt::LeftButton);
+        }
+    });
+    closer.start(10);
+
+    ReportDefaultPasswordProblem(window_.get(), *setting);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    QTest::qWait(300);  // room for a second box, which must not come
+    closer.stop();
+
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_TRUE(shown[0].contains(folder.file()));
+    EXPECT_TRUE(shown[0].contains("Replace it with a regular file"));
+    EXPECT_EQ(passwordWhileShown, "");
+    EXPECT_TRUE(windowVisibleWhileShown);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 
 class FormCommandsTest : public FormTest {
   protected:
-    // The worked example: one DUNS number, BasicInfo and PhysicalAddress.
-    void TypeWorkedExample() {
+    // One DUNS number, BasicInfo and PhysicalAddress.
+    void TypeOneDunsRequest() {
         auto* duns = Find<QPlainTextEdit>("txtDUNS");
         duns->setFocus();
         QTest::keyClicks(duns, "123456789");
@@ -39,12 +39,12 @@ class FormCommandsTest : public FormTest {
 };
 
 TEST_F(FormCommandsTest, DisplayWritesTheRequestAndStartsTheChosenViewer) {
-    TypeWorkedExample();
+    TypeOneDunsRequest();
     const WindowState before = State();
     const std::string path = SampleFilePath(recorder_.folder(), kRequestSampleFileName);
 
     Click("Command1");
-    EXPECT_EQ(ReadBytes(path), std::string(kWorkedExampleRequest) + "\r\n");
+    EXPECT_EQ(ReadBytes(path), std::string(kOneDunsRequest) + "\r\n");
     ASSERT_EQ(recorder_.starts.size(), 1u);
     EXPECT_EQ(recorder_.starts[0], (RecordedStart{"/fake/bin/firefox", {path}}));
 
@@ -61,14 +61,14 @@ TEST_F(FormCommandsTest, DisplayWritesTheRequestAndStartsTheChosenViewer) {
 }
 
 TEST_F(FormCommandsTest, PostWritesThePageForTheUrlAsTyped) {
-    TypeWorkedExample();
+    TypeOneDunsRequest();
     const std::string path = SampleFilePath(recorder_.folder(), kPostPageSampleFileName);
 
     Click("Command2");
     const std::string page = ReadBytes(path);
-    EXPECT_EQ(page, BuildPostPage("https://example.com/QEVXML/xml.asmx/QEVXML\r\n",
-                                  kWorkedExampleRequest) +
-                        "\r\n");
+    EXPECT_EQ(
+        page,
+        BuildPostPage("https://example.com/QEVXML/xml.asmx/QEVXML\r\n", kOneDunsRequest) + "\r\n");
     EXPECT_NE(page.find("action=\"https://example.com/QEVXML/xml.asmx/QEVXML\r\n\""),
               std::string::npos);
     ASSERT_EQ(recorder_.starts.size(), 1u);
@@ -87,12 +87,12 @@ TEST_F(FormCommandsTest, ProblemsAreShownThroughTheMessageBoxAndNothingIsWritten
     EXPECT_EQ(State(), beforeDisplay);
 
     // A URL that does not start with http: only the URL message.
-    TypeWorkedExample();
+    TypeOneDunsRequest();
     Find<QPlainTextEdit>("txtURL")->setPlainText(QStringLiteral(" https://example.com/"));
     const WindowState beforePost = State();
     Click("Command2");
     ASSERT_EQ(recorder_.messages.size(), 2u);
-    EXPECT_EQ(recorder_.messages[1], UrlMessage());
+    EXPECT_EQ(recorder_.messages[1], kUrlMessage);
     EXPECT_EQ(State(), beforePost);
 
     EXPECT_TRUE(recorder_.starts.empty());
@@ -100,7 +100,7 @@ TEST_F(FormCommandsTest, ProblemsAreShownThroughTheMessageBoxAndNothingIsWritten
 }
 
 TEST_F(FormCommandsTest, AnUnpairedSurrogateIsReportedNotChanged) {
-    TypeWorkedExample();
+    TypeOneDunsRequest();
     Find<QLineEdit>("txtUserID")->setText(QStringLiteral("TEST") + QChar(0xD800));
     EXPECT_EQ(form().ReadFormValues().varUserID, "TEST\xED\xA0\x80");
     Click("Command1");
@@ -162,6 +162,35 @@ TEST_F(FormCommandsTest, ExactlyOneOptionIsSelected) {
     QTest::keyClick(ie, Qt::Key_Up);
     EXPECT_EQ(form().SelectedViewer(), OutputViewer::Notepad);
     EXPECT_EQ(QApplication::focusWidget(), notepad);
+}
+
+TEST_F(FormCommandsTest, EnterReturnAndSpacePressAFocusedCommandButton) {
+    auto* duns = Find<QPlainTextEdit>("txtDUNS");
+    auto* clear = Find<QWidget>("Command3");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        duns->setPlainText(QStringLiteral("123456789"));
+        clear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(clear, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(duns->toPlainText().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), clear);
+    }
+
+    // Held down, Return runs the command once.
+    TypeOneDunsRequest();
+    auto* display = Find<QWidget>("Command1");
+    display->setFocus(Qt::TabFocusReason);
+    QTest::keyPress(display, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(display, &repeat);
+    QTest::keyRelease(display, Qt::Key_Return);
+    EXPECT_EQ(recorder_.starts.size(), 1u);
+}
+
+TEST_F(FormCommandsTest, CtrlQDoesWhatExitDoes) {
+    QTest::keyClick(Find<QWidget>("txtDUNS"), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(recorder_.messages.empty());
 }
 
 TEST_F(FormCommandsTest, ExitAndTheCloseCommandCloseTheWindow) {

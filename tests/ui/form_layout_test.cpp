@@ -1,4 +1,4 @@
-// The control tree against the written layout, and what it looks like.
+// The control tree against the window's layout, and what it looks like.
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
@@ -24,11 +24,11 @@ int Px(int twips) {
     return static_cast<int>(std::lround(twips / 15.0));
 }
 
-// How a control may differ from its written box: captions that need more room grow, keeping
+// How a control may differ from its box in the layout: captions that need more room grow, keeping
 // the anchored edge.
-enum class Fit { Exact, GrowsRight, GrowsLeft, GrowsBothSides };
+enum class Fit { Exact, GrowsRight, GrowsLeft, GrowsBothSides, ShiftsLeft };
 
-struct WrittenControl {
+struct ExpectedControl {
     const char* name;
     const char* parent;  // "" for the window itself
     int x, y, width, height;
@@ -36,8 +36,8 @@ struct WrittenControl {
     Fit fit;
 };
 
-// Written out from the layout in twips, not read back from the code's tables.
-const WrittenControl kWrittenLayout[] = {
+// Copied out from the layout in twips, not read back from the code's tables.
+const ExpectedControl kExpectedLayout[] = {
     // Every frame.
     {"Frame12", "", 0, -120, 10335, 735, "", Fit::Exact},
     {"Frame4", "", 0, 600, 10335, 11535, "QEVXMLRequest", Fit::Exact},
@@ -61,7 +61,8 @@ const WrittenControl kWrittenLayout[] = {
     {"Command2", "Frame12", 1320, 440, 2175, 240, "HTTPS POST to QEVXML", Fit::Exact},
     {"rdoNotepad", "Frame12", 3600, 160, 1695, 255, "Output to Notepad", Fit::GrowsRight},
     {"rdoIE", "Frame12", 3600, 420, 1215, 255, "Output to IE", Fit::GrowsRight},
-    {"Label42", "Frame12", 5400, 300, 1095, 255, "QEVXML URL:", Fit::GrowsRight},
+    // Wider than the room before the URL box: it moves left to keep clear of the box.
+    {"Label42", "Frame12", 5400, 300, 1095, 255, "QEVXML URL:", Fit::ShiftsLeft},
     {"txtURL", "Frame12", 6480, 240, 3735, 315, "", Fit::Exact},
     // The left column.
     {"Label1", "Frame1", 600, 240, 735, 255, "UserID:", Fit::GrowsLeft},
@@ -130,26 +131,46 @@ QString CaptionOf(const QWidget* widget) {
     return {};
 }
 
-using FormLayoutTest = FormTest;
+class FormLayoutTest : public FormTest {
+  protected:
+    // The window's frames, each found as a CaptionFrame: exactly the frames of the layout.
+    QList<CaptionFrame*> Frames() const {
+        const QList<CaptionFrame*> frames = form().findChildren<CaptionFrame*>();
+        QStringList found;
+        for (const CaptionFrame* frame : frames) {
+            found << frame->objectName();
+        }
+        QStringList expected;
+        for (const ExpectedControl& control : kExpectedLayout) {
+            if (qstrncmp(control.name, "Frame", 5) == 0) {
+                expected << QString::fromLatin1(control.name);
+            }
+        }
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found, expected);
+        return frames;
+    }
+};
 
-TEST_F(FormLayoutTest, ControlTreeFollowsTheWrittenLayout) {
+TEST_F(FormLayoutTest, ControlTreeFollowsTheLayout) {
     EXPECT_EQ(form().windowTitle(), "QEVXMLRequest - Example XML Tool v2.07");
     EXPECT_EQ(window_->windowTitle(), form().windowTitle());
     EXPECT_EQ(form().size(), QSize(690, 815));
 
-    for (const WrittenControl& written : kWrittenLayout) {
-        SCOPED_TRACE(written.name);
-        const QWidget* widget = Find<QWidget>(written.name);
+    for (const ExpectedControl& expected : kExpectedLayout) {
+        SCOPED_TRACE(expected.name);
+        const QWidget* widget = Find<QWidget>(expected.name);
         ASSERT_NE(widget, nullptr);
-        const QString parent = written.parent[0] == '\0' ? "RequestCreationForm" : written.parent;
+        const QString parent = expected.parent[0] == '\0' ? "RequestCreationForm" : expected.parent;
         EXPECT_EQ(widget->parentWidget()->objectName(), parent);
-        EXPECT_EQ(CaptionOf(widget), QString::fromLatin1(written.caption));
+        EXPECT_EQ(CaptionOf(widget), QString::fromLatin1(expected.caption));
 
-        const QRect box(Px(written.x), Px(written.y), Px(written.width), Px(written.height));
+        const QRect box(Px(expected.x), Px(expected.y), Px(expected.width), Px(expected.height));
         const QRect geometry = widget->geometry();
         EXPECT_EQ(geometry.top(), box.top());
         EXPECT_GE(geometry.height(), box.height());
-        switch (written.fit) {
+        switch (expected.fit) {
             case Fit::Exact:
                 EXPECT_EQ(geometry, box);
                 break;
@@ -159,6 +180,10 @@ TEST_F(FormLayoutTest, ControlTreeFollowsTheWrittenLayout) {
                 break;
             case Fit::GrowsLeft:
                 EXPECT_EQ(geometry.right(), box.right());
+                EXPECT_GE(geometry.width(), box.width());
+                break;
+            case Fit::ShiftsLeft:
+                EXPECT_LE(geometry.left(), box.left());
                 EXPECT_GE(geometry.width(), box.width());
                 break;
             case Fit::GrowsBothSides:
@@ -192,7 +217,7 @@ TEST_F(FormLayoutTest, NoCaptionIsClipped) {
         EXPECT_LE(metrics.height(), label->height());
         EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
     }
-    for (const CaptionFrame* frame : form().findChildren<CaptionFrame*>()) {
+    for (const CaptionFrame* frame : Frames()) {
         SCOPED_TRACE(frame->objectName().toStdString());
         EXPECT_LE(frame->CaptionExtent(), frame->width());
     }
@@ -239,7 +264,7 @@ TEST(FitLabelToCaption, GrowsAwayFromItsAnchoredEdge) {
 }
 
 TEST_F(FormLayoutTest, FontsAndGrey) {
-    for (const CaptionFrame* frame : form().findChildren<CaptionFrame*>()) {
+    for (const CaptionFrame* frame : Frames()) {
         EXPECT_TRUE(frame->font().bold()) << frame->objectName().toStdString();
     }
     for (const char* name : {"Label10", "Label1", "txtUserID", "chkBasicInfo", "Command1"}) {

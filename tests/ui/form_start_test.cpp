@@ -142,7 +142,7 @@ std::string Joined(const std::vector<std::string>& names) {
     return joined;
 }
 
-TEST_F(FormStartTest, TabVisitsEveryControlInTheWrittenOrder) {
+TEST_F(FormStartTest, TabVisitsEveryControlInOrder) {
     EXPECT_EQ(WalkWithTab(*window_->viewport(), kTabOrder.size()), Joined(kTabOrder));
 
     Click("rdoNotepad");

@@ -24,7 +24,7 @@ class FormTest : public ::testing::Test {
         window_ = std::make_unique<RequestCreationWindow>(
             new RequestCreationForm(defaultPassword, std::move(environment)));
         window_->ShowCentred();
-        QApplication::setActiveWindow(window_.get());
+        window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
 

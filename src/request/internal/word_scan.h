@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace qevxml::word_scan {
+namespace qevxml::internal::word_scan {
 
 inline constexpr bool kAvailable = std::endian::native == std::endian::little;
 inline constexpr std::uint64_t kHighBits = 0x8080808080808080;
@@ -29,4 +29,4 @@ constexpr unsigned CountMarked(std::uint64_t marks) {
     return static_cast<unsigned>(((marks >> 7) * kOneInEachByte) >> 56);
 }
 
-}  // namespace qevxml::word_scan
+}  // namespace qevxml::internal::word_scan

@@ -1,0 +1,54 @@
+#include "text_position.h"
+
+namespace qevxml::internal {
+
+namespace {
+
+bool IsLineBreakAt(std::string_view text, std::size_t i) {
+    return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+}
+
+bool IsEntrySeparator(char c) {
+    return c == ',' || c == '\r';
+}
+
+}  // namespace
+
+TextPosition TextCursor::At(std::size_t offset) {
+    while (offset_ < offset) {
+        if (multiLine_ && IsLineBreakAt(text_, offset_)) {
+            offset_ += 2;
+            ++position_.line;
+            position_.column = 1;
+            position_.entryInLine = 1;
+            lineStart_ = offset_;
+            lineKnown_ = false;
+            continue;
+        }
+        const char c = text_[offset_++];
+        if (IsEntrySeparator(c)) {
+            ++position_.entryInLine;
+        }
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++position_.column;
+        }
+    }
+    if (!multiLine_) {
+        return {position_.line, position_.column, 0};
+    }
+    // Whether the line holds more than one entry depends on what follows too: each line is
+    // looked through once, when the first offset in it is asked for.
+    if (!lineKnown_) {
+        lineHasSeveralEntries_ = false;
+        for (std::size_t i = lineStart_; i < text_.size() && !IsLineBreakAt(text_, i); ++i) {
+            if (IsEntrySeparator(text_[i])) {
+                lineHasSeveralEntries_ = true;
+                break;
+            }
+        }
+        lineKnown_ = true;
+    }
+    return {position_.line, position_.column, lineHasSeveralEntries_ ? position_.entryInLine : 0};
+}
+
+}  // namespace qevxml::internal

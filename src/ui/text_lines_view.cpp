@@ -1,0 +1,371 @@
+#include "text_lines_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "text_edge.h"
+
+namespace qevxml {
+
+namespace {
+
+constexpr int kMargin = 4;
+
+}  // namespace
+
+TextLinesView::TextLinesView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+}
+
+TextLinesView::~TextLinesView() = default;
+
+void TextLinesView::AddText(std::string text) {
+    Piece piece{std::move(text), {}, RowCount() + (texts_.empty() ? 0 : 1)};
+    const std::string& bytes = piece.bytes;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        piece.lineStarts.push_back(start);
+        const void* end = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
+        if (end == nullptr) {
+            break;
+        }
+        start = static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()) + 1;
+    }
+    texts_.push_back(std::move(piece));
+    visibleStale_ = true;
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+int TextLinesView::LineCount(int text) const {
+    return static_cast<int>(texts_[static_cast<std::size_t>(text)].lineStarts.size());
+}
+
+QString TextLinesView::Line(int text, int line) const {
+    const Piece& piece = texts_[static_cast<std::size_t>(text)];
+    const auto index = static_cast<std::size_t>(line);
+    const std::size_t start = piece.lineStarts[index];
+    std::size_t end =
+        index + 1 < piece.lineStarts.size() ? piece.lineStarts[index + 1] : piece.bytes.size();
+    if (end > start && piece.bytes[end - 1] == '\n') {
+        --end;
+    }
+    if (end > start && piece.bytes[end - 1] == '\r') {
+        --end;
+    }
+    return FromUtf8(std::string_view(piece.bytes).substr(start, end - start));
+}
+
+int TextLinesView::RowCount() const {
+    if (texts_.empty()) {
+        return 0;
+    }
+    const Piece& last = texts_.back();
+    return last.firstRow + static_cast<int>(last.lineStarts.size());
+}
+
+TextLinesView::RowPlace TextLinesView::PlaceOf(int row) const {
+    for (std::size_t i = texts_.size(); i-- > 0;) {
+        if (row >= texts_[i].firstRow) {
+            return {static_cast<int>(i), row - texts_[i].firstRow};
+        }
+        if (row == texts_[i].firstRow - 1) {
+            return {-1, 0};
+        }
+    }
+    return {-1, 0};
+}
+
+QString TextLinesView::RowText(int row) const {
+    const RowPlace place = PlaceOf(row);
+    return place.text < 0 ? QString() : Line(place.text, place.line);
+}
+
+std::pair<int, int> TextLinesView::RowsOfTextAt(int row) const {
+    const RowPlace place = PlaceOf(row);
+    if (place.text < 0) {
+        return {row, row - 1};
+    }
+    const Piece& piece = texts_[static_cast<std::size_t>(place.text)];
+    return {piece.firstRow, piece.firstRow + static_cast<int>(piece.lineStarts.size()) - 1};
+}
+
+int TextLinesView::TextWidth() const {
+    return std::max(1, viewport()->width() - 2 * kMargin);
+}
+
+std::unique_ptr<QTextLayout> TextLinesView::LayoutRow(int row, int width) const {
+    if (PlaceOf(row).text < 0) {
+        return nullptr;
+    }
+    auto layout = std::make_unique<QTextLayout>(RowText(row), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setLeadingIncluded(true);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+int TextLinesView::RowHeight(int row, int width) const {
+    const std::unique_ptr<QTextLayout> layout = LayoutRow(row, width);
+    const int lineSpacing = fontMetrics().lineSpacing();
+    if (layout == nullptr) {
+        return lineSpacing;
+    }
+    return std::max(lineSpacing, static_cast<int>(std::ceil(layout->boundingRect().height())));
+}
+
+int TextLinesView::WidestLine(int firstLines) const {
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (int text = 0; text < TextCount(); ++text) {
+        const int lines = std::min(LineCount(text), firstLines);
+        for (int line = 0; line < lines; ++line) {
+            widest = std::max(widest, metrics.horizontalAdvance(Line(text, line)));
+        }
+    }
+    return widest + 2 * kMargin + 1;
+}
+
+int TextLinesView::HeightAtWidth(int width, int limit) const {
+    int height = 0;
+    for (int row = 0; row < RowCount() && height <= limit; ++row) {
+        height += RowHeight(row, width - 2 * kMargin);
+    }
+    return std::min(height, limit + 1);
+}
+
+// The scroll bar counts rows; its end shows the last rows filling the view.
+void TextLinesView::UpdateScrollRange() {
+    const int available = viewport()->height();
+    int height = 0;
+    int top = RowCount();
+    while (top > 0) {
+        const int next = RowHeight(top - 1, TextWidth());
+        if (height + next > available) {
+            break;
+        }
+        height += next;
+        --top;
+    }
+    verticalScrollBar()->setRange(0, top);
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(std::max(1, available / fontMetrics().lineSpacing()));
+}
+
+void TextLinesView::UpdateVisibleRows() {
+    if (!visibleStale_) {
+        return;
+    }
+    visible_.clear();
+    const int width = TextWidth();
+    const int lineSpacing = fontMetrics().lineSpacing();
+    int top = 0;
+    for (int row = verticalScrollBar()->value(); row < RowCount() && top < viewport()->height();
+         ++row) {
+        std::unique_ptr<QTextLayout> layout = LayoutRow(row, width);
+        const int height =
+            layout == nullptr
+                ? lineSpacing
+                : std::max(lineSpacing,
+                           static_cast<int>(std::ceil(layout->boundingRect().height())));
+        visible_.push_back({row, top, height, std::move(layout)});
+        top += height;
+    }
+    visibleStale_ = false;
+}
+
+void TextLinesView::paintEvent(QPaintEvent* /*event*/) {
+    UpdateVisibleRows();
+    QPainter painter(viewport());
+    const Position first = std::min(anchor_, cursor_);
+    const Position last = std::max(anchor_, cursor_);
+    const bool selected = anchor_.row >= 0 && first != last;
+    for (const VisibleRow& row : visible_) {
+        if (row.layout == nullptr) {
+            painter.setPen(palette().color(QPalette::Mid));
+            const int y = row.top + row.height / 2;
+            painter.drawLine(kMargin, y, viewport()->width() - kMargin, y);
+            continue;
+        }
+        QList<QTextLayout::FormatRange> selections;
+        if (selected && row.row >= first.row && row.row <= last.row) {
+            const int start = row.row == first.row ? first.column : 0;
+            const int end =
+                row.row == last.row ? last.column : static_cast<int>(row.layout->text().size());
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = end - start;
+            range.format.setBackground(palette().brush(QPalette::Highlight));
+            range.format.setForeground(palette().brush(QPalette::HighlightedText));
+            selections.append(range);
+        }
+        painter.setPen(palette().color(QPalette::Text));
+        row.layout->draw(&painter, QPointF(kMargin, row.top), selections);
+    }
+}
+
+void TextLinesView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    visibleStale_ = true;
+    UpdateScrollRange();
+}
+
+void TextLinesView::scrollContentsBy(int /*dx*/, int /*dy*/) {
+    visibleStale_ = true;
+    viewport()->update();
+}
+
+TextLinesView::Position TextLinesView::PositionAt(const QPoint& point) {
+    UpdateVisibleRows();
+    if (visible_.empty()) {
+        return {};
+    }
+    if (point.y() < 0) {
+        return {visible_.front().row, 0};
+    }
+    for (const VisibleRow& row : visible_) {
+        if (point.y() >= row.top + row.height) {
+            continue;
+        }
+        if (row.layout == nullptr) {
+            return {row.row, 0};
+        }
+        const int y = point.y() - row.top;
+        for (int i = 0; i < row.layout->lineCount(); ++i) {
+            const QTextLine line = row.layout->lineAt(i);
+            if (y < line.y() + line.height() || i + 1 == row.layout->lineCount()) {
+                return {row.row, line.xToCursor(point.x() - kMargin)};
+            }
+        }
+    }
+    const VisibleRow& last = visible_.back();
+    return {last.row, last.layout != nullptr ? static_cast<int>(last.layout->text().size()) : 0};
+}
+
+void TextLinesView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const Position at = PositionAt(event->position().toPoint());
+    if (at.row >= 0 && PlaceOf(at.row).text >= 0) {
+        anchor_ = at;
+        cursor_ = at;
+    } else {
+        anchor_ = cursor_ = {};
+    }
+    viewport()->update();
+}
+
+void TextLinesView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) || anchor_.row < 0) {
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    QScrollBar* bar = verticalScrollBar();
+    if (point.y() < 0) {
+        bar->setValue(bar->value() - 1);
+    } else if (point.y() >= viewport()->height()) {
+        bar->setValue(bar->value() + 1);
+    }
+    Position at = PositionAt(point);
+    const auto [firstRow, lastRow] = RowsOfTextAt(anchor_.row);
+    if (at.row < firstRow) {
+        at = {firstRow, 0};
+    } else if (at.row > lastRow || PlaceOf(at.row).text < 0) {
+        at = {lastRow, static_cast<int>(RowText(lastRow).size())};
+    }
+    cursor_ = at;
+    viewport()->update();
+}
+
+QStringList TextLinesView::VisibleLines() {
+    UpdateVisibleRows();
+    QStringList lines;
+    for (const VisibleRow& row : visible_) {
+        if (row.top + row.height <= viewport()->height()) {
+            lines << RowText(row.row);
+        }
+    }
+    return lines;
+}
+
+QString TextLinesView::SelectedText() const {
+    const Position first = std::min(anchor_, cursor_);
+    const Position last = std::max(anchor_, cursor_);
+    if (first.row < 0 || first == last) {
+        return {};
+    }
+    QString text;
+    for (int row = first.row; row <= last.row; ++row) {
+        const QString line = RowText(row);
+        const int start = row == first.row ? first.column : 0;
+        const int end = row == last.row ? last.column : static_cast<int>(line.size());
+        text += line.mid(start, end - start);
+        if (row < last.row) {
+            text += u'\n';
+        }
+    }
+    return text;
+}
+
+void TextLinesView::SelectAll(int text) {
+    const Piece& piece = texts_[static_cast<std::size_t>(text)];
+    if (piece.lineStarts.empty()) {
+        return;
+    }
+    const int lastRow = piece.firstRow + static_cast<int>(piece.lineStarts.size()) - 1;
+    anchor_ = {piece.firstRow, 0};
+    cursor_ = {lastRow, static_cast<int>(RowText(lastRow).size())};
+    viewport()->update();
+}
+
+void TextLinesView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        if (const QString text = SelectedText(); !text.isEmpty()) {
+            QApplication::clipboard()->setText(text);
+        }
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        SelectAll(anchor_.row >= 0 ? std::max(0, PlaceOf(anchor_.row).text) : 0);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TextLinesView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(tr("&Copy"), this,
+                                   [this] { QApplication::clipboard()->setText(SelectedText()); });
+    copy->setEnabled(!SelectedText().isEmpty());
+    const Position at = PositionAt(event->pos());
+    const int text = at.row >= 0 ? std::max(0, PlaceOf(at.row).text) : 0;
+    menu.addAction(tr("Select &All"), this, [this, text] { SelectAll(text); });
+    menu.exec(event->globalPos());
+}
+
+}  // namespace qevxml

@@ -1,0 +1,190 @@
+// The program's own folder and the data folder as the program finds them: a stand-in for the
+// program is copied into each folder and run there as an ordinary user, with a recording viewer
+// on PATH.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "output/sample_file.h"
+#include "output_test_support.h"
+#include "unprivileged_child.h"
+
+namespace qevxml {
+namespace {
+
+using testing::ChildUser;
+using testing::DeepFolder;
+using testing::FolderEntries;
+using testing::GiveToChild;
+using testing::ReadBytes;
+namespace fs = std::filesystem;
+
+constexpr const char* kCopyName = "qevxml-request";
+constexpr int kCannotDrop = 77;
+
+fs::perms PermissionsOf(const std::string& path) {
+    return fs::symlink_status(path).permissions() & fs::perms::mask;
+}
+
+class InstalledCopy : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = temporary_.path().toStdString();
+        fs::permissions(root_,
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        home_ = root_ + "/home";
+        fs::create_directory(home_);
+        GiveToChild(home_);
+        bin_ = root_ + "/bin";
+        fs::create_directory(bin_);
+        fs::permissions(bin_,
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::copy_file(ARGUMENT_RECORDER, bin_ + "/x-www-browser");
+        record_ = home_ + "/arguments";
+    }
+
+    std::string DataFolder() const { return home_ + "/.local/share/QEVXML/qevxml-request"; }
+
+    // Copies the stand-in into the folder and runs it there; returns its exit status, or
+    // kCannotDrop. A read-only folder is root's when the copy runs as nobody, otherwise the
+    // user's own, read-only once the copy is in.
+    int RunCopyIn(int folder, bool readOnly) const {
+        const std::string program = ReadBytes(SAMPLE_WRITER);
+        const int copy = openat(folder, kCopyName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+        EXPECT_GE(copy, 0);
+        EXPECT_EQ(write(copy, program.data(), program.size()),
+                  static_cast<ssize_t>(program.size()));
+        close(copy);
+        const bool makeReadOnly = readOnly && geteuid() != 0;
+        if (makeReadOnly) {
+            fchmod(folder, S_IRUSR | S_IXUSR);
+        }
+
+        const std::string home = "HOME=" + home_;
+        const std::string path = "PATH=" + bin_;
+        const std::string record = "QEVXML_ARGUMENT_RECORD=" + record_;
+        char* const environment[] = {const_cast<char*>(home.c_str()),
+                                     const_cast<char*>(path.c_str()),
+                                     const_cast<char*>(record.c_str()), nullptr};
+        const pid_t child = fork();
+        if (child == 0) {
+            if (fchdir(folder) != 0) {
+                _exit(1);
+            }
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(testing::kNobody) != 0 ||
+                                   setuid(testing::kNobody) != 0)) {
+                _exit(kCannotDrop);
+            }
+            const std::string relative = std::string("./") + kCopyName;
+            char* const arguments[] = {const_cast<char*>(relative.c_str()), nullptr};
+            execve(arguments[0], arguments, environment);
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (makeReadOnly) {
+            fchmod(folder, S_IRWXU);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The arguments the viewer received, once it has written them.
+    std::optional<std::vector<std::string>> ViewerArguments() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(record_)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::vector<std::string> arguments;
+        const std::string bytes = ReadBytes(record_);
+        for (std::size_t start = 0; start < bytes.size();) {
+            const std::size_t end = bytes.find('\0', start);
+            arguments.push_back(bytes.substr(start, end - start));
+            start = end + 1;
+        }
+        return arguments;
+    }
+
+    QTemporaryDir temporary_;
+    std::string root_;
+    std::string home_;
+    std::string bin_;
+    std::string record_;
+};
+
+TEST_F(InstalledCopy, WritesNextToItselfWhereItCanElseIntoTheDataFolder) {
+    ASSERT_FALSE(fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.xml")));
+    enum class Folder { Writable, ReadOnly, Latin1, Deep };
+    struct Case {
+        const char* name;
+        Folder folder;
+    };
+    const Case cases[] = {
+        {"a copy whose folder takes the file", Folder::Writable},
+        {"an installed copy whose folder is read-only", Folder::ReadOnly},
+        {"a copy in a folder with a Latin-1 byte in its name", Folder::Latin1},
+        {"a copy under a path longer than 4,096 bytes", Folder::Deep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home_ + "/.local");
+        fs::remove(record_);
+        std::optional<DeepFolder> deep;
+        std::string folder;
+        if (c.folder == Folder::Deep) {
+            deep.emplace(root_);
+            folder = deep->path();
+        } else {
+            folder = root_ + (c.folder == Folder::Writable   ? "/opt"
+                              : c.folder == Folder::ReadOnly ? "/usr"
+                                                             : "/caf\xe9");
+            fs::create_directory(folder);
+            fs::permissions(folder,
+                            fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+            if (c.folder != Folder::ReadOnly) {
+                GiveToChild(folder);
+            }
+        }
+        const int descriptor =
+            deep ? dup(deep->descriptor()) : open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(descriptor, 0);
+        const int status = RunCopyIn(descriptor, c.folder == Folder::ReadOnly);
+        close(descriptor);
+        if (status == kCannotDrop) {
+            GTEST_SKIP() << "cannot act as an unprivileged user here";
+        }
+        EXPECT_EQ(status, 0);
+
+        const bool nextToItself = c.folder == Folder::Writable;
+        const std::string expected =
+            (nextToItself ? folder : DataFolder()) + "/" + std::string(kRequestSampleFileName);
+        EXPECT_EQ(ReadBytes(expected), std::string(testing::kOneDunsRequest) + "\r\n");
+        EXPECT_EQ(PermissionsOf(expected), fs::perms::owner_read | fs::perms::owner_write);
+        struct stat file {};
+        EXPECT_EQ(stat(expected.c_str(), &file), 0);
+        EXPECT_EQ(file.st_uid, ChildUser());
+        EXPECT_EQ(ViewerArguments(), std::vector<std::string>{expected});
+        if (!nextToItself) {
+            EXPECT_EQ(PermissionsOf(DataFolder()), fs::perms::owner_all);
+            EXPECT_EQ(deep ? deep->entries() : FolderEntries(folder),
+                      std::vector<std::string>{kCopyName});
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.xml")));
+        if (!deep) {
+            fs::permissions(folder, fs::perms::owner_all);
+            fs::remove_all(folder);  // Qt cannot name a Latin-1 folder to remove it
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qevxml
