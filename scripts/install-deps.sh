@@ -125,6 +125,7 @@ if ((${#sudo[@]})); then
 fi
 
 fail() {
+    grep '^E: ' "$log" | tail -n 3 >&2 || true
     echo "install-deps: $1 failed; apt's output is in $log" >&2
     exit 1
 }
@@ -149,6 +150,6 @@ if [[ "$purpose" == test ]]; then
 fi
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 
-say "installing ${#packages[@]} packages and what they depend on"
+say "installing them and what they depend on"
 apt_install "${packages[@]}" || fail "apt-get install"
 say "done"
