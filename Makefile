@@ -3,7 +3,7 @@
 
 # Warnings are errors in CI only. The value is passed on every configure so that a CI run
 # leaves nothing behind in the cache for the next plain `make`.
-WERROR := $(if $(CI),ON,OFF)
+WERROR := $(if $(filter-out 0 false,$(CI)),ON,OFF)
 configure = cmake --preset $(1) -DQEVXML_WERROR=$(WERROR)
 
 all: build
