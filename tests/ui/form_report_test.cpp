@@ -62,7 +62,7 @@ class FormReportTest : public FormTest {
 };
 
 std::string DunsMessage() {
-    return std::string(IdentifierLengthMessage(IdentifierKind::DUNS));
+    return std::string(kDunsLengthMessage);
 }
 
 struct ReportCase {
