@@ -46,14 +46,15 @@ fuzz:
 	cmake --build --preset fuzz --target qevxml_fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
-# Benchmarks and their table of ratios, from the median of five repetitions of each benchmark;
-# `make bench BENCH_ARGS="--benchmark_repetitions=9 --start-runs=60"` for more runs.
+# Benchmarks and their table of ratios (bench/README.md), medians of five repetitions, on the
+# session's X server or a private Xvfb as well as offscreen;
+# `make bench BENCH_ARGS="--benchmark_repetitions=9 --start-runs=60 --window-runs=9"` for more.
 BENCH_ARGS ?= --benchmark_repetitions=5
 bench:
 	@scripts/install-deps.sh test
 	$(call configure,default) -DBUILD_TESTING=ON
 	cmake --build --preset default
-	QT_QPA_PLATFORM=offscreen build/bin/qevxml-bench $(BENCH_ARGS)
+	bench/run-bench.sh build/bin/qevxml-bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-package

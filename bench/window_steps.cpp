@@ -3,7 +3,7 @@
 // Clear Values. Prints each step's time ("step NAME MS") and the peak memory after the paste.
 //
 //   qevxml-window-steps lines N       paste N DUNS lines into txtDUNS, then every command
-//   qevxml-window-steps fill N        N DUNS lines set without a paste, then Display only
+//   qevxml-window-steps fill N        N DUNS lines set without a paste, then Display twice
 //   qevxml-window-steps line N BOX    paste one line of N characters into BOX, then type
 //
 // Also times, in this process and on the same list, the request build and the sample file's
@@ -156,6 +156,10 @@ int Run(const std::string& mode, std::size_t count, const QString& boxName) {
         }
     });
     if (mode == "fill") {
+        // The same again, on the heap that the first one left: what the first paid in fresh
+        // pages shows as the difference.
+        MeasureStep("display-again", [&] { click("Command1"); });
+        WaitForViewer(viewerMarker, 2);
         return 0;
     }
     MeasureStep("post", [&] { click("Command2"); });

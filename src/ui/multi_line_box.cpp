@@ -8,10 +8,7 @@ namespace qevxml {
 
 namespace {
 
-// Above this a paste takes a noticeable fraction of a second, so the pointer says so. The
-// cursor change reaches the display at once, without waiting for the event loop.
-constexpr qsizetype kBusyPasteSize = 1'000'000;
-
+// The cursor change reaches the display at once, without waiting for the event loop.
 class BusyCursor {
   public:
     explicit BusyCursor(bool busy) : busy_(busy) {
@@ -49,7 +46,7 @@ void MultiLineBox::insertFromMimeData(const QMimeData* source) {
         return;
     }
     const QString text = source->text();
-    const BusyCursor busy(text.size() > kBusyPasteSize);
+    const BusyCursor busy(text.size() > kBusyCursorPasteSize);
     const bool undoable = text.size() <= kUndoablePasteLimit;
     if (!undoable) {
         document()->setUndoRedoEnabled(false);

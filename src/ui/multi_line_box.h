@@ -23,6 +23,9 @@ class MultiLineBox : public QPlainTextEdit {
 
   public:
     static constexpr qsizetype kUndoablePasteLimit = 1'000'000;
+    // A longer paste takes a noticeable fraction of a second: the pointer shows a busy cursor
+    // while it runs.
+    static constexpr qsizetype kBusyCursorPasteSize = 1'000'000;
 
     explicit MultiLineBox(QWidget* parent = nullptr);
 

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
+#include <vector>
 
 #include "form_test_support.h"
 #include "ui/multi_line_box.h"
@@ -90,6 +92,18 @@ TEST_F(MultiLineBoxTest, AHugePasteIsExactAndNotUndoable) {
     QTest::keyClicks(&box_, "2");
     box_.undo();
     EXPECT_EQ(ReadMultiLineText(box_), text);
+}
+
+TEST_F(MultiLineBoxTest, ALongPasteShowsTheBusyCursorWhileItRuns) {
+    std::vector<Qt::CursorShape> during;
+    QObject::connect(box_.document(), &QTextDocument::contentsChange, &box_, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        during.push_back(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+    });
+    Paste(&box_, "123456789\n");
+    Paste(&box_, QString(MultiLineBox::kBusyCursorPasteSize + 1, u'1'));
+    EXPECT_EQ(during, (std::vector{Qt::ArrowCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 using BoxPasteTest = testing::FormTest;
