@@ -11,12 +11,13 @@ namespace {
 constexpr std::string_view kShape = "NNNN-NN-NN-NN:NN:NN";
 
 ReportOrigin ShapeOrigin(ReportSubject subject, std::string_view value) {
-    return {.subject = subject,
-            .kind = ReportOrigin::Kind::DateTimeShape,
-            .line = 1,
-            .column = 1,
-            .length = CountCharacters(value),
-            .text = value};
+    ReportOrigin origin = FieldOrigin(subject);
+    origin.kind = ReportOrigin::Kind::DateTimeShape;
+    origin.line = 1;
+    origin.column = 1;
+    origin.length = CountCharacters(value);
+    origin.text = value;
+    return origin;
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ void ApplyDateTimeRules(std::string_view start, std::string_view end, bool ident
     };
     if (!start.empty()) {
         if (!identifiersPresent && end.empty()) {
-            add(kStartWithoutCompanionMessage, {.subject = ReportSubject::StartDateTime});
+            add(kStartWithoutCompanionMessage, FieldOrigin(ReportSubject::StartDateTime));
         }
         if (!CheckRequestDateTime(start)) {
             add(kStartShapeMessage, ShapeOrigin(ReportSubject::StartDateTime, start));
@@ -55,7 +56,7 @@ void ApplyDateTimeRules(std::string_view start, std::string_view end, bool ident
     }
     if (!end.empty()) {
         if (start.empty()) {
-            add(kEndWithoutStartMessage, {.subject = ReportSubject::EndDateTime});
+            add(kEndWithoutStartMessage, FieldOrigin(ReportSubject::EndDateTime));
         }
         if (!CheckRequestDateTime(end)) {
             add(kEndShapeMessage, ShapeOrigin(ReportSubject::EndDateTime, end));

@@ -62,4 +62,11 @@ struct ReportOrigin {
     bool operator==(const ReportOrigin&) const = default;
 };
 
+// The origin of a line about a field or the request as a whole.
+inline ReportOrigin FieldOrigin(ReportSubject subject) {
+    ReportOrigin origin;
+    origin.subject = subject;
+    return origin;
+}
+
 }  // namespace qevxml

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "date_time.h"
@@ -36,38 +37,29 @@ constexpr std::array<SentField, 6> kSingleLineFields = {{
      ReportSubject::CurrentRegStatus},
 }};
 
-// Appends report lines with their origins, which always go together.
-class ReportWriter {
-  public:
-    explicit ReportWriter(RequestBuild& build) : build_(build) {}
-
-    void Add(std::string_view message, ReportSubject subject) {
-        AppendReportLine(build_.varERRORMsg, message);
-        build_.origins.emplace_back().subject = subject;
+// Where the field's first character that XML cannot carry stands, if it holds one.
+std::optional<ReportOrigin> UnsendableOrigin(std::string_view text, ReportSubject subject,
+                                             bool multiLine) {
+    const auto found = FindUnsendableCharacter(text);
+    if (!found) {
+        return std::nullopt;
     }
+    const internal::TextPosition at = internal::TextCursor(text, multiLine).At(found->offset);
+    ReportOrigin origin = FieldOrigin(subject);
+    origin.kind = ReportOrigin::Kind::UnsendableCharacter;
+    origin.line = at.line;
+    origin.column = at.column;
+    origin.length = 1;
+    origin.codePoint = found->codePoint;
+    origin.invalidByte = found->invalidByte;
+    return origin;
+}
 
-    // The field's first character that XML cannot carry, if any, with its place.
-    void CheckSendable(std::string_view name, std::string_view text, ReportSubject subject,
-                       bool multiLine) {
-        const auto found = FindUnsendableCharacter(text);
-        if (!found) {
-            return;
-        }
-        AppendReportLine(build_.varERRORMsg, UnsendableCharactersMessage(name));
-        const internal::TextPosition at = internal::TextCursor(text, multiLine).At(found->offset);
-        ReportOrigin& origin = build_.origins.emplace_back();
-        origin.subject = subject;
-        origin.kind = ReportOrigin::Kind::UnsendableCharacter;
-        origin.line = at.line;
-        origin.column = at.column;
-        origin.length = 1;
-        origin.codePoint = found->codePoint;
-        origin.invalidByte = found->invalidByte;
-    }
-
-  private:
-    RequestBuild& build_;
-};
+// Report lines and their origins always go in together.
+void AddLine(RequestBuild& build, std::string_view message, const ReportOrigin& origin) {
+    AppendReportLine(build.varERRORMsg, message);
+    build.origins.push_back(origin);
+}
 
 }  // namespace
 
@@ -82,7 +74,6 @@ std::string UnsendableCharactersMessage(std::string_view fieldName) {
 
 RequestBuild BuildRequest(const RequestFormValues& values) {
     RequestBuild build;
-    ReportWriter report(build);
 
     // Views into the values' own box texts, which outlive the build.
     IdentifierItems items;
@@ -101,28 +92,33 @@ RequestBuild BuildRequest(const RequestFormValues& values) {
                        build.varERRORMsg, &build.origins);
 
     if (kindsWithItemsCount == 0 && values.varStartDateTime.empty()) {
-        report.Add(kNoSearchCriteriaMessage, ReportSubject::DUNS);
+        AddLine(build, kNoSearchCriteriaMessage, FieldOrigin(ReportSubject::DUNS));
     }
     if (kindsWithItemsCount > 1) {
         // The user keeps the first kind and mends the next.
-        report.Add(kOneKindOnlyMessage, kindsWithItems[1]);
+        AddLine(build, kOneKindOnlyMessage, FieldOrigin(kindsWithItems[1]));
     }
     if (std::all_of(values.varRequestedData.begin(), values.varRequestedData.end(),
                     [](CheckValue value) { return value == kUnticked; })) {
-        report.Add(kNothingRequestedMessage, ReportSubject::RequestedData);
+        AddLine(build, kNothingRequestedMessage, FieldOrigin(ReportSubject::RequestedData));
     }
     if (AsciiUpper(values.varProductRequest) != kOnlyValidProduct) {
-        report.Add(kWrongProductMessage, ReportSubject::ProductRequest);
+        AddLine(build, kWrongProductMessage, FieldOrigin(ReportSubject::ProductRequest));
     }
     if (values.varUserID.empty() || values.varPassword.empty()) {
-        report.Add(kMissingCredentialsMessage,
-                   values.varUserID.empty() ? ReportSubject::UserID : ReportSubject::Password);
+        AddLine(build, kMissingCredentialsMessage,
+                FieldOrigin(values.varUserID.empty() ? ReportSubject::UserID
+                                                     : ReportSubject::Password));
     }
     for (const SentField& sent : kSingleLineFields) {
-        report.CheckSendable(sent.name, values.*sent.field, sent.subject, false);
+        if (const auto origin = UnsendableOrigin(values.*sent.field, sent.subject, false)) {
+            AddLine(build, UnsendableCharactersMessage(sent.name), *origin);
+        }
     }
     for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
-        report.CheckSendable(info.labelCaption, values.*info.field, info.subject, true);
+        if (const auto origin = UnsendableOrigin(values.*info.field, info.subject, true)) {
+            AddLine(build, UnsendableCharactersMessage(info.labelCaption), *origin);
+        }
     }
 
     if (build.varERRORMsg.empty()) {

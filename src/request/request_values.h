@@ -62,8 +62,9 @@ inline constexpr std::string_view kTinLengthMessage =
 // Everything about one kind of identifier list.
 struct IdentifierKindInfo {
     IdentifierKind kind;
-    std::string_view box;           // control name of its text box
-    std::string_view labelCaption;  // caption of the label above the box; names it in messages
+    std::string_view box;  // control name of its text box
+    std::string_view
+        labelCaption;  // caption of the label above the box; names the field in messages
     std::string RequestFormValues::*field;
     ReportSubject subject;
     // Only an item's length in characters is tested: nine letters pass as an SSN.

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -67,10 +68,10 @@ void AppendEscaped(std::string& out, std::string_view value) {
 constexpr std::string_view kHead =
     R"(<?xml version="1.0" encoding="UTF-8"?><QEVXMLRequest version="2.07">)";
 
-// Every tag the document can hold apart from the identifier items' own: a bound, so that the
-// document is reserved once.
+// At most what the document holds besides the values and the items' own tags: the fixed
+// elements' tags (well under 1 KB) and every requested-data element.
 constexpr std::size_t kFixedPartBound = [] {
-    std::size_t size = kHead.size() + 1024;  // the fixed elements' tags, generously
+    std::size_t size = kHead.size() + 1024;
     for (const RequestedDataItem& item : RequestedDataCatalogue) {
         size += 2 * item.element.size() + 6;  // <E>Y</E>
     }
@@ -80,15 +81,20 @@ constexpr std::size_t kFixedPartBound = [] {
     return size;
 }();
 
+// The document's size when nothing needs escaping, so that it is reserved once. Counted rather
+// than bounded by the boxes' sizes: a few megabytes too many can take a long list's document
+// past the size where the allocator hands out fresh pages, which costs more than the count.
 std::size_t ReservedSize(const RequestFormValues& values, const IdentifierItems& items) {
-    std::size_t size = kFixedPartBound + values.varUserID.size() + values.varPassword.size() +
-                       values.varProductRequest.size() + values.varStartDateTime.size() +
-                       values.varEndDateTime.size() + values.varCurrentRegStatus.size();
-    for (std::size_t kind = 0; kind < items.size(); ++kind) {
-        const std::size_t tags = 2 * kIdentifierKindInfo[kind].valueElement.size() + 5;
-        size += items[kind].size() * tags;
-        for (const std::string_view item : items[kind]) {
-            size += item.size();
+    std::size_t size = kFixedPartBound;
+    for (const std::string* text :
+         {&values.varUserID, &values.varPassword, &values.varProductRequest,
+          &values.varStartDateTime, &values.varEndDateTime, &values.varCurrentRegStatus}) {
+        size += text->size();
+    }
+    for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
+        const std::size_t tags = 2 * info.valueElement.size() + 5;
+        for (const std::string_view item : items[static_cast<std::size_t>(info.kind)]) {
+            size += tags + item.size();
         }
     }
     return size;

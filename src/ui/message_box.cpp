@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "text_edge.h"
 #include "text_lines_view.h"
 
 namespace qevxml {
@@ -23,6 +25,7 @@ constexpr int kScreenReserve = 140;
 constexpr int kMinAreaHeight = 100;
 // Only the first lines are measured for the width; a long report wraps at the widest width.
 constexpr int kMeasuredLines = 1000;
+constexpr std::size_t kSpokenMessageSize = 64 * 1024;
 
 }  // namespace
 
@@ -36,6 +39,11 @@ MessageBoxDialog::MessageBoxDialog(std::string message, std::string details, QWi
     textView_->setFrameShape(QFrame::NoFrame);
     // Shown on the dialog's own background, as a message rather than an input box.
     textView_->viewport()->setBackgroundRole(QPalette::Window);
+    // A screen reader reads the message from the view's description, up to a size it can use.
+    textView_->setAccessibleName(QString::fromLatin1(kApplicationTitle));
+    if (message.size() <= kSpokenMessageSize) {
+        textView_->setAccessibleDescription(FromUtf8(message));
+    }
     textView_->AddText(std::move(message));
     if (!details.empty()) {
         textView_->AddText(std::move(details));
@@ -55,6 +63,8 @@ MessageBoxDialog::MessageBoxDialog(std::string message, std::string details, QWi
     buttons->setCenterButtons(true);
     okButton_ = buttons->button(QDialogButtonBox::Ok);
     okButton_->setObjectName(QStringLiteral("OK"));
+    // Some desktops give standard buttons an icon; the box has none.
+    okButton_->setIcon(QIcon());
     okButton_->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

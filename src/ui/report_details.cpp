@@ -1,5 +1,7 @@
 #include "report_details.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -18,41 +20,39 @@ bool IsIdentifierBox(ReportSubject subject) {
     return false;
 }
 
-// The caption beside or above the control, and what kind of control it is.
-std::string ControlName(ReportSubject subject) {
+// The caption that names the field's control in the window, without its colon.
+std::string_view FieldCaption(ReportSubject subject) {
     for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
         if (info.subject == subject) {
-            return std::string(info.labelCaption) + " box";
+            return info.labelCaption;
         }
     }
     switch (subject) {
         case ReportSubject::UserID:
-            return "UserID box";
+            return "UserID";
         case ReportSubject::Password:
-            return "Password box";
+            return "Password";
         case ReportSubject::ProductRequest:
-            return "ProductRequest box";
+            return "ProductRequest";
         case ReportSubject::StartDateTime:
-            return "StartDateTime box";
+            return "StartDateTime";
         case ReportSubject::EndDateTime:
-            return "EndDateTime box";
+            return "EndDateTime";
         case ReportSubject::CurrentRegStatus:
-            return "CurrentRegistrationStatus list";
+            return "CurrentRegistrationStatus";
         case ReportSubject::RequestedData:
-            return "RequestedData check boxes";
+            return "RequestedData";
         default:
             return {};
     }
 }
 
-// A single-line field by its caption alone: "Password", "StartDateTime".
-std::string FieldName(ReportSubject subject) {
-    std::string name = ControlName(subject);
-    constexpr std::string_view kBox = " box";
-    if (!IsIdentifierBox(subject) && name.ends_with(kBox)) {
-        name.resize(name.size() - kBox.size());
-    }
-    return name;
+// The caption and what kind of control it names: "DUNS box", "RequestedData check boxes".
+void AppendControlName(std::string& out, ReportSubject subject) {
+    out += FieldCaption(subject);
+    out += subject == ReportSubject::RequestedData      ? " check boxes"
+           : subject == ReportSubject::CurrentRegStatus ? " list"
+                                                        : " box";
 }
 
 std::size_t SequenceLength(unsigned char lead) {
@@ -68,81 +68,102 @@ std::size_t SequenceLength(unsigned char lead) {
     return lead >= 0xC0 ? 2 : 1;
 }
 
+void AppendNumber(std::string& out, std::size_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+
+void AppendHex(std::string& out, std::uint32_t value, int width) {
+    char digits[16];
+    const int length =
+        std::snprintf(digits, sizeof digits, "%0*X", width, static_cast<unsigned>(value));
+    out.append(digits, static_cast<std::size_t>(length));
+}
+
 // The text in quotes, cut after kQuotedCharacters characters, controls as their pictures.
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
     std::size_t characters = 0;
     std::size_t at = 0;
     while (at < text.size()) {
         if (characters == kQuotedCharacters) {
-            quoted += "...";
+            out += "...";
             break;
         }
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x20 || byte == 0x7F) {
             // U+2400 + the control's value; U+2421 for DELETE.
             const unsigned picture = byte == 0x7F ? 0x2421 : 0x2400 + byte;
-            quoted += static_cast<char>(0xE0 | (picture >> 12));
-            quoted += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
-            quoted += static_cast<char>(0x80 | (picture & 0x3F));
+            out += static_cast<char>(0xE0 | (picture >> 12));
+            out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (picture & 0x3F));
             ++at;
         } else {
             const std::size_t length = std::min(SequenceLength(byte), text.size() - at);
-            quoted.append(text.substr(at, length));
+            out.append(text.substr(at, length));
             at += length;
         }
         ++characters;
     }
-    return quoted + "\"";
+    out += '"';
 }
 
-std::string CodePoint(std::uint32_t codePoint) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
-    return text;
-}
-
-std::string Characters(std::size_t count) {
-    return "(" + std::to_string(count) + (count == 1 ? " character)" : " characters)");
-}
-
-std::string DetailOf(const ReportOrigin& origin) {
+void AppendDetail(std::string& out, const ReportOrigin& origin) {
     switch (origin.kind) {
         case ReportOrigin::Kind::Field:
-            return ControlName(origin.subject);
-        case ReportOrigin::Kind::IdentifierLength: {
-            std::string line =
-                ControlName(origin.subject) + ", line " + std::to_string(origin.line);
+            AppendControlName(out, origin.subject);
+            return;
+        case ReportOrigin::Kind::IdentifierLength:
+            AppendControlName(out, origin.subject);
+            out += ", line ";
+            AppendNumber(out, origin.line);
             if (origin.entryInLine != 0) {
-                line += ", entry " + std::to_string(origin.entryInLine);
+                out += ", entry ";
+                AppendNumber(out, origin.entryInLine);
             }
-            return line + ": " + Quoted(origin.text) + " " + Characters(origin.length);
-        }
-        case ReportOrigin::Kind::UnsendableCharacter: {
-            std::string line =
-                IsIdentifierBox(origin.subject)
-                    ? ControlName(origin.subject) + ", line " + std::to_string(origin.line) + ","
-                    : FieldName(origin.subject) + ":";
-            line += " character " + std::to_string(origin.column) + " is ";
+            out += ": ";
+            AppendQuoted(out, origin.text);
+            out += " (";
+            AppendNumber(out, origin.length);
+            out += origin.length == 1 ? " character)" : " characters)";
+            return;
+        case ReportOrigin::Kind::UnsendableCharacter:
+            if (IsIdentifierBox(origin.subject)) {
+                AppendControlName(out, origin.subject);
+                out += ", line ";
+                AppendNumber(out, origin.line);
+                out += ',';
+            } else {
+                out += FieldCaption(origin.subject);
+                out += ':';
+            }
+            out += " character ";
+            AppendNumber(out, origin.column);
             if (origin.invalidByte) {
-                char byte[8];
-                std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(origin.codePoint));
-                return line + "the byte " + byte + ", which is not UTF-8";
+                out += " is the byte 0x";
+                AppendHex(out, origin.codePoint, 2);
+                out += ", which is not UTF-8";
+            } else {
+                out += " is U+";
+                AppendHex(out, origin.codePoint, 4);
             }
-            return line + CodePoint(origin.codePoint);
-        }
+            return;
         case ReportOrigin::Kind::DateTimeShape:
-            return FieldName(origin.subject) + ": " + Quoted(origin.text);
+            out += FieldCaption(origin.subject);
+            out += ": ";
+            AppendQuoted(out, origin.text);
+            return;
     }
-    return {};
 }
 
 }  // namespace
 
 std::string ReportDetails(const std::vector<ReportOrigin>& origins) {
     std::string details;
+    details.reserve(origins.size() * 48);
     for (const ReportOrigin& origin : origins) {
-        details += DetailOf(origin);
+        AppendDetail(details, origin);
         details += "\r\n";
     }
     return details;

@@ -212,6 +212,12 @@ RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
         environment_.showMessageBox = [this](const std::string& message) {
             ShowMessageBox(this, message);
         };
+        if (!environment_.showReport) {
+            environment_.showReport = [this](const std::string& report,
+                                             const std::vector<ReportOrigin>& origins) {
+                ShowReport(report, origins);
+            };
+        }
     }
     setObjectName(QStringLiteral("RequestCreationForm"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));

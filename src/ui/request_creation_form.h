@@ -37,7 +37,8 @@ class RequestCreationForm : public QWidget {
     static OutputEnvironment ProgramEnvironment();
 
     // When environment.showMessageBox is empty, messages appear in the modal ShowMessageBox
-    // over this window.
+    // over this window, and so do reports, with their details (ShowReport), unless
+    // environment.showReport is set.
     RequestCreationForm(const QString& defaultPassword, OutputEnvironment environment,
                         QWidget* parent = nullptr);
 

@@ -354,6 +354,14 @@ void TextLinesView::keyPressEvent(QKeyEvent* event) {
         SelectAll(anchor_.row >= 0 ? std::max(0, PlaceOf(anchor_.row).text) : 0);
         return;
     }
+    if (event == QKeySequence::MoveToStartOfDocument || event->key() == Qt::Key_Home) {
+        verticalScrollBar()->setValue(0);
+        return;
+    }
+    if (event == QKeySequence::MoveToEndOfDocument || event->key() == Qt::Key_End) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        return;
+    }
     QAbstractScrollArea::keyPressEvent(event);
 }
 

@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
+#include "output/post_page.h"
 #include "output/sample_file.h"
 #include "output_test_support.h"
 #include "unprivileged_child.h"
@@ -24,6 +26,7 @@ using testing::DeepFolder;
 using testing::FolderEntries;
 using testing::GiveToChild;
 using testing::ReadBytes;
+using testing::RootHoldsASampleFile;
 namespace fs = std::filesystem;
 
 constexpr const char* kCopyName = "qevxml-request";
@@ -52,27 +55,31 @@ class InstalledCopy : public ::testing::Test {
 
     std::string DataFolder() const { return home_ + "/.local/share/QEVXML/qevxml-request"; }
 
-    // Copies the stand-in into the folder and runs it there; returns its exit status, or
-    // kCannotDrop. A read-only folder is root's when the copy runs as nobody, otherwise the
-    // user's own, read-only once the copy is in.
-    int RunCopyIn(int folder, bool readOnly) const {
+    // Copies the stand-in into the folder. A read-only folder is root's when the copy runs as
+    // nobody, otherwise the user's own, made read-only once the copy is in.
+    void CopyIn(int folder, bool readOnly) const {
         const std::string program = ReadBytes(SAMPLE_WRITER);
         const int copy = openat(folder, kCopyName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
-        EXPECT_GE(copy, 0);
+        ASSERT_GE(copy, 0);
         EXPECT_EQ(write(copy, program.data(), program.size()),
                   static_cast<ssize_t>(program.size()));
         close(copy);
-        const bool makeReadOnly = readOnly && geteuid() != 0;
-        if (makeReadOnly) {
+        if (readOnly && geteuid() != 0) {
             fchmod(folder, S_IRUSR | S_IXUSR);
         }
+    }
 
+    // Runs the copy in its folder on one flow; returns its exit status, or kCannotDrop.
+    int RunCopyIn(int folder, const char* flow) const {
         const std::string home = "HOME=" + home_;
         const std::string path = "PATH=" + bin_;
         const std::string record = "QEVXML_ARGUMENT_RECORD=" + record_;
         char* const environment[] = {const_cast<char*>(home.c_str()),
                                      const_cast<char*>(path.c_str()),
                                      const_cast<char*>(record.c_str()), nullptr};
+        const std::string relative = std::string("./") + kCopyName;
+        char* const arguments[] = {const_cast<char*>(relative.c_str()), const_cast<char*>(flow),
+                                   nullptr};
         const pid_t child = fork();
         if (child == 0) {
             if (fchdir(folder) != 0) {
@@ -82,16 +89,11 @@ class InstalledCopy : public ::testing::Test {
                                    setuid(testing::kNobody) != 0)) {
                 _exit(kCannotDrop);
             }
-            const std::string relative = std::string("./") + kCopyName;
-            char* const arguments[] = {const_cast<char*>(relative.c_str()), nullptr};
             execve(arguments[0], arguments, environment);
             _exit(1);
         }
         int status = 0;
         waitpid(child, &status, 0);
-        if (makeReadOnly) {
-            fchmod(folder, S_IRWXU);
-        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -122,7 +124,7 @@ class InstalledCopy : public ::testing::Test {
 };
 
 TEST_F(InstalledCopy, WritesNextToItselfWhereItCanElseIntoTheDataFolder) {
-    ASSERT_FALSE(fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.xml")));
+    ASSERT_FALSE(RootHoldsASampleFile()) << "left by an earlier run; remove it first";
     enum class Folder { Writable, ReadOnly, Latin1, Deep };
     struct Case {
         const char* name;
@@ -157,28 +159,42 @@ TEST_F(InstalledCopy, WritesNextToItselfWhereItCanElseIntoTheDataFolder) {
         const int descriptor =
             deep ? dup(deep->descriptor()) : open(folder.c_str(), O_RDONLY | O_DIRECTORY);
         ASSERT_GE(descriptor, 0);
-        const int status = RunCopyIn(descriptor, c.folder == Folder::ReadOnly);
-        close(descriptor);
-        if (status == kCannotDrop) {
-            GTEST_SKIP() << "cannot act as an unprivileged user here";
-        }
-        EXPECT_EQ(status, 0);
-
+        CopyIn(descriptor, c.folder == Folder::ReadOnly);
         const bool nextToItself = c.folder == Folder::Writable;
-        const std::string expected =
-            (nextToItself ? folder : DataFolder()) + "/" + std::string(kRequestSampleFileName);
-        EXPECT_EQ(ReadBytes(expected), std::string(testing::kOneDunsRequest) + "\r\n");
-        EXPECT_EQ(PermissionsOf(expected), fs::perms::owner_read | fs::perms::owner_write);
-        struct stat file {};
-        EXPECT_EQ(stat(expected.c_str(), &file), 0);
-        EXPECT_EQ(file.st_uid, ChildUser());
-        EXPECT_EQ(ViewerArguments(), std::vector<std::string>{expected});
+        const std::pair<const char*, std::string> flows[] = {
+            {"display", std::string(testing::kOneDunsRequest) + "\r\n"},
+            {"post",
+             BuildPostPage("https://qevxml.example.com/QEVXML", testing::kOneDunsRequest) + "\r\n"},
+        };
+        for (const auto& [flow, content] : flows) {
+            SCOPED_TRACE(flow);
+            fs::remove(record_);
+            const int status = RunCopyIn(descriptor, flow);
+            if (status == kCannotDrop) {
+                close(descriptor);
+                GTEST_SKIP() << "cannot act as an unprivileged user here";
+            }
+            EXPECT_EQ(status, 0);
+
+            const std::string expected =
+                (nextToItself ? folder : DataFolder()) + "/" +
+                std::string(flow == std::string_view("post") ? kPostPageSampleFileName
+                                                             : kRequestSampleFileName);
+            EXPECT_EQ(ReadBytes(expected), content);
+            EXPECT_EQ(PermissionsOf(expected), fs::perms::owner_read | fs::perms::owner_write);
+            struct stat file {};
+            EXPECT_EQ(stat(expected.c_str(), &file), 0);
+            EXPECT_EQ(file.st_uid, ChildUser());
+            EXPECT_EQ(ViewerArguments(), std::vector<std::string>{expected});
+        }
+        fchmod(descriptor, S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
+        close(descriptor);
         if (!nextToItself) {
             EXPECT_EQ(PermissionsOf(DataFolder()), fs::perms::owner_all);
             EXPECT_EQ(deep ? deep->entries() : FolderEntries(folder),
                       std::vector<std::string>{kCopyName});
         }
-        EXPECT_FALSE(fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.xml")));
+        EXPECT_FALSE(RootHoldsASampleFile());
         if (!deep) {
             fs::permissions(folder, fs::perms::owner_all);
             fs::remove_all(folder);  // Qt cannot name a Latin-1 folder to remove it

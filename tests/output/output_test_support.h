@@ -83,6 +83,12 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Where an unknown program folder once led.
+inline bool RootHoldsASampleFile() {
+    return std::filesystem::exists(std::filesystem::symlink_status("/QEVXMLRequest_SAMPLE.xml")) ||
+           std::filesystem::exists(std::filesystem::symlink_status("/QEVXMLRequest_SAMPLE.html"));
+}
+
 inline std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -25,6 +25,7 @@ using testing::FolderEntries;
 using testing::GiveToChild;
 using testing::ReadBytes;
 using testing::RecordingEnvironment;
+using testing::RootHoldsASampleFile;
 using testing::RunUnprivileged;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
@@ -34,12 +35,6 @@ constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 // Of the entry itself, never of a link's target.
 fs::perms PermissionsOf(const std::string& path) {
     return fs::symlink_status(path).permissions() & fs::perms::mask;
-}
-
-// Where an unknown program folder once led.
-bool RootHoldsASampleFile() {
-    return fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.xml")) ||
-           fs::exists(fs::symlink_status("/QEVXMLRequest_SAMPLE.html"));
 }
 
 TEST(SampleFilePath, AppendsOneSeparatorToAKnownFolderAsItIs) {
@@ -160,69 +155,74 @@ std::vector<std::string> Snapshot(const std::string& folder) {
     return entries;
 }
 
+// Makes the entry at path; other is a folder outside the program's that holds notes.txt.
+using EntryMaker = std::function<void(const std::string& path, const std::string& other)>;
+
+EntryMaker LinkTo(std::string target) {
+    return [target](const std::string& path, const std::string& other) {
+        fs::create_symlink(target.empty() ? other : other + "/" + target, path);
+    };
+}
+
+// A second /dev/null; false where only root may make one.
+bool MakeDeviceNode(const std::string& at) {
+    return mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// The write replaces the entry with the request, owner-only, and leaves other as it was.
+void ExpectReplaced(const char* name, const EntryMaker& make) {
+    SCOPED_TRACE(name);
+    RecordingEnvironment recorder;
+    const QTemporaryDir otherFolder;
+    const std::string other = otherFolder.path().toStdString();
+    WriteBytes(other + "/notes.txt", "my own notes\n");
+    const std::string path = recorder.pathOf(kRequestSampleFileName);
+    make(path, other);
+    ASSERT_TRUE(fs::exists(fs::symlink_status(path)));
+    const std::vector<std::string> before = Snapshot(other);
+
+    const auto written =
+        WriteSampleFile(recorder.environment(), kRequestSampleFileName, "new request");
+
+    EXPECT_EQ(written, path);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(PermissionsOf(path), kOwnerOnly);
+    EXPECT_EQ(ReadBytes(path), "new request\r\n");
+    EXPECT_EQ(Snapshot(other), before);
+    EXPECT_EQ(FolderEntries(recorder.folder()),
+              std::vector<std::string>{"QEVXMLRequest_SAMPLE.xml"});
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST(WriteSampleFile, ReplacesWhateverStandsAtThePathNeverItsTarget) {
-    struct Case {
-        const char* name;
-        // Makes the entry at path; other is a folder outside the program's with notes.txt.
-        std::function<void(const std::string& path, const std::string& other)> make;
-        bool deviceNode;
-    };
-    const auto link = [](const char* target) {
-        return [target](const std::string& path, const std::string& other) {
-            fs::create_symlink(target[0] == '\0' ? other : other + "/" + target, path);
-        };
-    };
-    const auto device = [](const std::string& at) {
-        return mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // a second /dev/null
-    };
-    const Case cases[] = {
-        {"a link to a file", link("notes.txt"), false},
-        {"a dangling link", link("missing.txt"), false},
-        {"a link to a folder", link(""), false},
-        {"a pipe", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0666); },
-         false},
+    const std::pair<const char*, EntryMaker> cases[] = {
+        {"a link to a file", LinkTo("notes.txt")},
+        {"a dangling link", LinkTo("missing.txt")},
+        {"a link to a folder", LinkTo("")},
+        {"a pipe", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0666); }},
         {"a link to a pipe",
          [](const std::string& path, const std::string& other) {
              mkfifo((other + "/pipe").c_str(), 0666);
              fs::create_symlink(other + "/pipe", path);
-         },
-         false},
-        {"a device node", [&](const std::string& path, const std::string&) { device(path); }, true},
-        {"a link to a device node",
-         [&](const std::string& path, const std::string& other) {
-             device(other + "/null");
-             fs::create_symlink(other + "/null", path);
-         },
-         true},
+         }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingEnvironment recorder;
-        const QTemporaryDir otherFolder;
-        const std::string other = otherFolder.path().toStdString();
-        WriteBytes(other + "/notes.txt", "my own notes\n");
-        const std::string path = recorder.pathOf(kRequestSampleFileName);
-        c.make(path, other);
-        if (!fs::exists(fs::symlink_status(path)) ||
-            (c.deviceNode && fs::is_symlink(fs::symlink_status(path)) &&
-             !fs::exists(fs::symlink_status(other + "/null")))) {
-            ASSERT_TRUE(c.deviceNode);
-            GTEST_SKIP() << "creating a device node needs root";
-        }
-        const std::vector<std::string> before = Snapshot(other);
-
-        const auto written =
-            WriteSampleFile(recorder.environment(), kRequestSampleFileName, "new request");
-
-        EXPECT_EQ(written, path);
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-        EXPECT_EQ(PermissionsOf(path), kOwnerOnly);
-        EXPECT_EQ(ReadBytes(path), "new request\r\n");
-        EXPECT_EQ(Snapshot(other), before);
-        EXPECT_EQ(FolderEntries(recorder.folder()),
-                  std::vector<std::string>{"QEVXMLRequest_SAMPLE.xml"});
-        EXPECT_TRUE(recorder.messages.empty());
+    for (const auto& [name, make] : cases) {
+        ExpectReplaced(name, make);
     }
+}
+
+TEST(WriteSampleFile, ReplacesADeviceNodeOrALinkToOneNeverTheDevice) {
+    const QTemporaryDir probe;
+    if (!MakeDeviceNode(probe.path().toStdString() + "/null")) {
+        GTEST_SKIP() << "making a device node needs root";
+    }
+    ExpectReplaced("a device node",
+                   [](const std::string& path, const std::string&) { MakeDeviceNode(path); });
+    ExpectReplaced("a link to a device node",
+                   [](const std::string& path, const std::string& other) {
+                       MakeDeviceNode(other + "/null");
+                       fs::create_symlink(other + "/null", path);
+                   });
 }
 
 // What a write in a child process gave: the path (empty for none), then each message.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -14,7 +15,9 @@
 #include "output/output_test_support.h"
 #include "output/sample_file.h"
 #include "request/request_builder.h"
+#include "ui/message_box.h"
 #include "ui/request_creation_form.h"
+#include "ui/text_lines_view.h"
 
 namespace qevxml {
 namespace {
@@ -116,6 +119,47 @@ TEST_F(HostileWindowEdge, AMillionPastedLinesArriveWhole) {
     EXPECT_NE(document.find("<DUNSValue>100000000</DUNSValue><DUNSValue>100000001</DUNSValue>"),
               std::string::npos);
     EXPECT_NE(document.find("<DUNSValue>100999999</DUNSValue></DUNS>"), std::string::npos);
+}
+
+// The program's own report box, with the origins of a million bad lines.
+TEST(HostileWindowReport, AMillionBadLinesOpenTheReportAtOnce) {
+    RecordingEnvironment recorder;
+    OutputEnvironment environment = recorder.environment();
+    environment.showMessageBox = nullptr;
+    RequestCreationForm form(QStringLiteral("WOLFGRIN"), environment);
+    form.findChild<QCheckBox*>(QStringLiteral("chkBasicInfo"))->setChecked(true);
+    constexpr int kLines = 1'000'000;
+    QString box;
+    box.reserve(kLines * 8);
+    for (int i = 0; i < kLines; ++i) {
+        box += QString::number(1'000'000 + i) + '\n';  // seven digits: never a DUNS number
+    }
+    form.findChild<QPlainTextEdit*>(QStringLiteral("txtDUNS"))->setPlainText(box);
+
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> untilShown{};
+    int lines = 0;
+    int details = 0;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<MessageBoxDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        untilShown = std::chrono::steady_clock::now() - start;
+        lines = shown->textView()->LineCount(0);
+        details = shown->textView()->LineCount(1);
+        shown->okButton()->click();
+    });
+    form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf(
+        "[ figures  ] Display to the report box with a million bad DUNS lines: %.2f s "
+        "(closed again, with the first entry selected: %.2f s)\n",
+        untilShown.count(), took.count());
+
+    EXPECT_EQ(lines, kLines);
+    EXPECT_EQ(details, kLines);
+    EXPECT_TRUE(recorder.starts.empty());
+    // A hang guard, not a speed test: the bench gives the figures.
+    EXPECT_LT(took.count(), 10.0);
 }
 
 TEST_F(HostileWindowEdge, AHundredThousandCharacterUrlReachesThePage) {

@@ -43,6 +43,7 @@ TEST(MessageBox, ShowsTheTextAsPlainTextWithOnlyAnOkButton) {
     const QList<QPushButton*> buttons = box.findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0]->text(), "OK");
+    EXPECT_TRUE(buttons[0]->icon().isNull());
     for (const QLabel* label : box.findChildren<QLabel*>()) {
         EXPECT_TRUE(label->pixmap().isNull()) << "no icon";
     }
