@@ -19,6 +19,6 @@ for lines in "$@"; do
         [ -n "$step" ] && echo "$lines $step $count"
     done
 done | sort -k2,2 -k1,1n | awk '
-    { if ($2 == step && previous > 0) printf "%s %s %d (%.2f x the %s lines)\n", $1, $2, $3, $3 / previous, size;
-      else printf "%s %s %d\n", $1, $2, $3;
+    { if ($2 == step && previous > 0) printf "%s %s %.0f (%.2f x the %s lines)\n", $1, $2, $3, $3 / previous, size;
+      else printf "%s %s %.0f\n", $1, $2, $3;
       step = $2; previous = $3; size = $1 }'

@@ -18,9 +18,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "box_text.h"
 #include "output/sample_file.h"
@@ -59,7 +61,7 @@ void WaitForViewer(const QString& marker, int starts) {
         if (file.open(QIODevice::ReadOnly) && file.readAll().count('\n') >= starts) {
             return;
         }
-        QTest::qSleep(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Fail("the fake viewer did not start");
 }

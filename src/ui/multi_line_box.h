@@ -12,8 +12,8 @@ namespace qevxml {
 // first and then copies it in block by block, which doubles the cost of a long list.
 //
 // A paste of up to kUndoablePasteLimit characters is one undo step. A longer one is not
-// undoable and clears the box's undo history: its undo record would add about an eighth to the
-// memory the box holds and a fifth to the time (some 60 MB and 0.6 s for a million lines).
+// undoable and clears the box's undo history: its undo record would add about a fifth to the
+// window's memory (some 75 MB for a million lines) and up to a fifth to the paste's time.
 //
 // Lines wrap at the box's width anywhere in a word, and a paragraph takes the box's direction
 // instead of guessing it from its text, so that one huge line is laid out in time proportional

@@ -367,12 +367,14 @@ void TextLinesView::keyPressEvent(QKeyEvent* event) {
 
 void TextLinesView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* copy = menu.addAction(tr("&Copy"), this,
-                                   [this] { QApplication::clipboard()->setText(SelectedText()); });
+    QAction* copy = menu.addAction(tr("&Copy"));
     copy->setEnabled(!SelectedText().isEmpty());
+    connect(copy, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(SelectedText()); });
     const Position at = PositionAt(event->pos());
     const int text = at.row >= 0 ? std::max(0, PlaceOf(at.row).text) : 0;
-    menu.addAction(tr("Select &All"), this, [this, text] { SelectAll(text); });
+    connect(menu.addAction(tr("Select &All")), &QAction::triggered, this,
+            [this, text] { SelectAll(text); });
     menu.exec(event->globalPos());
 }
 

@@ -158,8 +158,8 @@ TEST(HostileWindowReport, AMillionBadLinesOpenTheReportAtOnce) {
     EXPECT_EQ(lines, kLines);
     EXPECT_EQ(details, kLines);
     EXPECT_TRUE(recorder.starts.empty());
-    // A hang guard, not a speed test: the bench gives the figures.
-    EXPECT_LT(took.count(), 10.0);
+    // A hang guard (the box used to take minutes), not a speed test; room for the sanitizers.
+    EXPECT_LT(took.count(), 60.0);
 }
 
 TEST_F(HostileWindowEdge, AHundredThousandCharacterUrlReachesThePage) {

@@ -25,7 +25,7 @@ class MultiLineBoxTest : public ::testing::Test {
     void SetUp() override {
         box_.resize(137, 81);
         box_.show();
-        QApplication::setActiveWindow(&box_);
+        box_.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box_));
     }
 
