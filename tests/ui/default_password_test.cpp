@@ -201,8 +201,7 @@ TEST(DefaultPassword, AFileThatCannotBeReadIsReported) {
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
     const Case cases[] = {
         {"file mode 000", {}, rwx},
-        {"folder closed to the user", QFile::ReadOwner | QFile::ReadOther,
-         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+        {"folder closed to the user", QFile::ReadOwner | QFile::ReadOther, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
