@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "request/request_builder.h"
+#include "ui/dark_palette.h"
 #include "ui/default_password.h"
 #include "ui/form_layout.h"
 #include "ui/message_box.h"
@@ -16,28 +17,6 @@
 #include "ui/request_creation_form.h"
 
 namespace {
-
-// The colours of a common dark desktop theme.
-QPalette DarkPalette() {
-    QPalette dark;
-    const QColor window(49, 54, 59);
-    const QColor text(239, 240, 241);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, text);
-    dark.setColor(QPalette::Base, QColor(35, 38, 41));
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, text);
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, text);
-    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
-    dark.setColor(QPalette::HighlightedText, text);
-    dark.setColor(QPalette::Light, QColor(64, 70, 76));
-    dark.setColor(QPalette::Midlight, QColor(56, 62, 67));
-    dark.setColor(QPalette::Mid, QColor(40, 44, 48));
-    dark.setColor(QPalette::Dark, QColor(25, 27, 29));
-    dark.setColor(QPalette::Shadow, QColor(18, 20, 21));
-    return dark;
-}
 
 // A request with a bad DUNS number on its own line, one among others on a line, a control
 // character in the password and a start date-time with a blank for its dash.
@@ -65,7 +44,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (dark) {
-        QApplication::setPalette(DarkPalette());
+        QApplication::setPalette(qevxml::DarkDesktopPalette());
     }
 
     QPixmap picture;

@@ -8,10 +8,8 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
-#include <chrono>
 #include <filesystem>
 #include <string_view>
-#include <thread>
 
 #include "output/post_page.h"
 #include "output/sample_file.h"
@@ -97,23 +95,8 @@ class InstalledCopy : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // The arguments the viewer received, once it has written them.
     std::optional<std::vector<std::string>> ViewerArguments() const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(record_)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        std::vector<std::string> arguments;
-        const std::string bytes = ReadBytes(record_);
-        for (std::size_t start = 0; start < bytes.size();) {
-            const std::size_t end = bytes.find('\0', start);
-            arguments.push_back(bytes.substr(start, end - start));
-            start = end + 1;
-        }
-        return arguments;
+        return testing::RecordedArguments(record_);
     }
 
     QTemporaryDir temporary_;

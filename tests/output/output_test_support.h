@@ -4,11 +4,14 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "output/output_environment.h"
@@ -87,6 +90,26 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 inline bool RootHoldsASampleFile() {
     return std::filesystem::exists(std::filesystem::symlink_status("/QEVXMLRequest_SAMPLE.xml")) ||
            std::filesystem::exists(std::filesystem::symlink_status("/QEVXMLRequest_SAMPLE.html"));
+}
+
+// The arguments the recording viewer received, once it has written them to record (NUL after
+// each); nothing if it has not within 20 s.
+inline std::optional<std::vector<std::string>> RecordedArguments(const std::string& record) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(record)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<std::string> arguments;
+    const std::string bytes = ReadBytes(record);
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\0', start);
+        arguments.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
 }
 
 inline std::vector<std::string> FolderEntries(const std::string& folder) {

@@ -4,9 +4,7 @@
 
 #include <QtGlobal>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "output/platform.h"
 #include "output/sample_file.h"
@@ -15,7 +13,6 @@
 namespace qevxml {
 namespace {
 
-using testing::ReadBytes;
 using testing::RecordedStart;
 using testing::RecordingEnvironment;
 namespace fs = std::filesystem;
@@ -89,23 +86,8 @@ class RealLaunch : public ::testing::Test {
         return environment;
     }
 
-    // The arguments the started program received, once it has written them.
     std::optional<std::vector<std::string>> ReceivedArguments() const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(record_)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        std::vector<std::string> arguments;
-        const std::string bytes = ReadBytes(record_);
-        for (std::size_t start = 0; start < bytes.size();) {
-            const std::size_t end = bytes.find('\0', start);
-            arguments.push_back(bytes.substr(start, end - start));
-            start = end + 1;
-        }
-        return arguments;
+        return testing::RecordedArguments(record_);
     }
 
     RecordingEnvironment recorder_;

@@ -28,11 +28,7 @@ std::vector<std::string> LinesOf(const TextLinesView& view, int text) {
 // The window with its own message box, as the program runs it.
 class FormReportTest : public FormTest {
   protected:
-    void SetUp() override {
-        OutputEnvironment environment = recorder_.environment();
-        environment.showMessageBox = nullptr;
-        Open(QStringLiteral("WOLFGRIN"), environment);
-    }
+    void SetUp() override { OpenWithItsOwnMessageBox(); }
 
     // Presses Display and OK in the box that opens; the box's texts.
     std::pair<std::vector<std::string>, std::vector<std::string>> DisplayAndPressOk() {

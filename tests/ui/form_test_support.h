@@ -28,6 +28,13 @@ class FormTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
 
+    // The window with the program's own modal message box instead of the recorder's.
+    void OpenWithItsOwnMessageBox() {
+        OutputEnvironment environment = recorder_.environment();
+        environment.showMessageBox = nullptr;
+        Open(QStringLiteral("WOLFGRIN"), environment);
+    }
+
     RequestCreationForm& form() const { return *window_->form(); }
 
     template <typename Widget>

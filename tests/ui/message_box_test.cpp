@@ -145,11 +145,7 @@ TEST(MessageBox, ReturnsWhenClosedByOk) {
 // Without a box of its own, the window shows its messages in the modal box over itself.
 class FormMessageBoxTest : public FormTest {
   protected:
-    void SetUp() override {
-        OutputEnvironment environment = recorder_.environment();
-        environment.showMessageBox = nullptr;
-        Open(QStringLiteral("WOLFGRIN"), environment);
-    }
+    void SetUp() override { OpenWithItsOwnMessageBox(); }
 };
 
 TEST_F(FormMessageBoxTest, TheUrlMessageAppearsInTheModalBox) {
