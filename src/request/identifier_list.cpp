@@ -31,7 +31,7 @@ IdentifierViews ParseIdentifierList(IdentifierKind kind, std::string_view boxTex
     internal::TextCursor cursor(boxText, true);
     for (const std::string_view item : items) {
         const std::size_t length = distinct.ascii ? item.size() : CountCharacters(item);
-        if (info.lengthIsValid(length)) {
+        if (length < 64 && (info.validLengths >> length & 1) != 0) {
             continue;
         }
         AppendReportLine(report, info.lengthMessage);

@@ -67,8 +67,9 @@ struct IdentifierKindInfo {
         labelCaption;  // caption of the label above the box; names the field in messages
     std::string RequestFormValues::*field;
     ReportSubject subject;
-    // Only an item's length in characters is tested: nine letters pass as an SSN.
-    bool (*lengthIsValid)(std::size_t characters);
+    // Bit n set: an item of n characters passes; none of 64 or more does. Only the length is
+    // tested: nine letters pass as an SSN.
+    std::uint64_t validLengths;
     std::string_view lengthMessage;  // one report line per item whose length is not valid
     std::string_view listElement;    // holds the kind's items in the document
     std::string_view valueElement;   // holds one item
@@ -76,15 +77,14 @@ struct IdentifierKindInfo {
 
 inline constexpr std::array<IdentifierKindInfo, 4> kIdentifierKindInfo = {{
     {IdentifierKind::DUNS, "txtDUNS", "DUNS", &RequestFormValues::varDUNS, ReportSubject::DUNS,
-     [](std::size_t n) { return n == 9 || n == 13; }, kDunsLengthMessage, "DUNS", "DUNSValue"},
+     (1ull << 9) | (1ull << 13), kDunsLengthMessage, "DUNS", "DUNSValue"},
     {IdentifierKind::CAGE, "txtCAGE", "CAGE", &RequestFormValues::varCAGE, ReportSubject::CAGE,
-     [](std::size_t n) { return n == 5; }, kCageLengthMessage, "CAGE", "CAGEValue"},
+     1ull << 5, kCageLengthMessage, "CAGE", "CAGEValue"},
     {IdentifierKind::SSN, "txtSSN", "SocialSecurityNumber", &RequestFormValues::varSSN,
-     ReportSubject::SSN, [](std::size_t n) { return n == 9; }, kSsnLengthMessage,
-     "SocialSecurityNumber", "SSNValue"},
+     ReportSubject::SSN, 1ull << 9, kSsnLengthMessage, "SocialSecurityNumber", "SSNValue"},
     {IdentifierKind::TIN, "txtTIN", "TaxpayerIdentificationNumber", &RequestFormValues::varTIN,
-     ReportSubject::TIN, [](std::size_t n) { return n <= 30; }, kTinLengthMessage,
-     "TaxpayerIdentificationNumber", "TINValue"},
+     ReportSubject::TIN, (1ull << 31) - 1, kTinLengthMessage, "TaxpayerIdentificationNumber",
+     "TINValue"},
 }};
 
 // Groups in document order; kNone (position 33) is written after the last group, in no group.

@@ -98,10 +98,13 @@ struct LengthCase {
 
 TEST(IdentifierLength, IsTestedAtEveryBound) {
     const LengthCase cases[] = {
-        {K::DUNS, 8, false}, {K::DUNS, 9, true},   {K::DUNS, 10, false}, {K::DUNS, 12, false},
-        {K::DUNS, 13, true}, {K::DUNS, 14, false}, {K::CAGE, 4, false},  {K::CAGE, 5, true},
-        {K::CAGE, 6, false}, {K::SSN, 8, false},   {K::SSN, 9, true},    {K::SSN, 10, false},
-        {K::TIN, 0, true},   {K::TIN, 30, true},   {K::TIN, 31, false},
+        {K::DUNS, 8, false},      {K::DUNS, 9, true},  {K::DUNS, 10, false},
+        {K::DUNS, 12, false},     {K::DUNS, 13, true}, {K::DUNS, 14, false},
+        {K::CAGE, 4, false},      {K::CAGE, 5, true},  {K::CAGE, 6, false},
+        {K::SSN, 8, false},       {K::SSN, 9, true},   {K::SSN, 10, false},
+        {K::TIN, 0, true},        {K::TIN, 30, true},  {K::TIN, 31, false},
+        {K::TIN, 63, false},      {K::TIN, 64, false}, {K::TIN, 9 + 64, false},
+        {K::DUNS, 9 + 64, false},
     };
     for (const LengthCase& c : cases) {
         // Letters pass as well as digits: only the length is tested.
