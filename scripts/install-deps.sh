@@ -27,6 +27,8 @@ test_packages=(
     libgmock-dev
     libbenchmark-dev
     clang
+    # llvm-symbolizer, so that the sanitizers' reports (and their suppressions) name functions
+    llvm
     chromium
     nodejs
     npm
