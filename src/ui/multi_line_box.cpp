@@ -1,34 +1,11 @@
 #include "multi_line_box.h"
 
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QTextDocument>
 
+#include "busy_cursor.h"
+
 namespace qevxml {
-
-namespace {
-
-// The cursor change reaches the display at once, without waiting for the event loop.
-class BusyCursor {
-  public:
-    explicit BusyCursor(bool busy) : busy_(busy) {
-        if (busy_) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-    }
-    ~BusyCursor() {
-        if (busy_) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    bool busy_;
-};
-
-}  // namespace
 
 MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {
     // The default, at a word boundary or else anywhere, searches the rest of a line without a

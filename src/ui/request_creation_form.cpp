@@ -27,6 +27,7 @@
 #include "output/post_page.h"
 #include "output/viewer_watch.h"
 #include "report_details.h"
+#include "single_line_box.h"
 #include "text_edge.h"
 #include "window_controls.h"
 
@@ -121,7 +122,7 @@ QLabel* AddLabel(QWidget* parent, std::string_view name, std::string_view captio
 
 QLineEdit* AddLineEdit(QWidget* parent, std::string_view name, const TwipRect& rect,
                        std::string_view accessibleName) {
-    auto* box = Place(new QLineEdit(parent), name, ToPixels(rect));
+    auto* box = Place(new SingleLineBox(parent), name, ToPixels(rect));
     box->setFont(FormFont());
     box->setAccessibleName(FromUtf8(accessibleName));
     box->setMaxLength(std::numeric_limits<int>::max());

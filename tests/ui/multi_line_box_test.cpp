@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextDocument>
+#include <limits>
 #include <vector>
 
 #include "form_test_support.h"
 #include "ui/multi_line_box.h"
+#include "ui/single_line_box.h"
 #include "ui/text_edge.h"
 
 namespace qevxml {
@@ -104,6 +106,54 @@ TEST_F(MultiLineBoxTest, ALongPasteShowsTheBusyCursorWhileItRuns) {
     Paste(&box_, QString(MultiLineBox::kBusyCursorPasteSize + 1, u'1'));
     EXPECT_EQ(during, (std::vector{Qt::ArrowCursor, Qt::WaitCursor}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A paste longer than the undo limit gives exactly what QLineEdit's own paste gives: the same
+// text, line breaks, surrogates and all, over the same selection, and the caret after it.
+TEST(SingleLineBox, AHugePasteGivesWhatQLineEditGivesButIsNotUndoable) {
+    QString huge = QStringLiteral("a\r\nb\tc\u2029") + QChar(0xD800) + QStringLiteral("\U0001F600");
+    while (huge.size() <= SingleLineBox::kUndoablePasteLimit) {
+        huge += "123456789,";
+    }
+    const struct {
+        const char* typed;
+        int selectionStart;  // -1: no selection, the caret at caretAt
+        int selectionLength;
+        int caretAt;
+    } cases[] = {
+        {"", -1, 0, 0},
+        {"wxyz", -1, 0, 2},
+        {"wxyz", 1, 2, 0},
+        {"wxyz", 0, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SingleLineBox box;
+        QLineEdit plain;
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(&box), &plain}) {
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            edit->setText(QString::fromLatin1(c.typed));
+            if (c.selectionStart >= 0) {
+                edit->setSelection(c.selectionStart, c.selectionLength);
+            } else {
+                edit->setCursorPosition(c.caretAt);
+            }
+            Paste(edit, huge);
+        }
+        EXPECT_TRUE(plain.text().contains(huge)) << c.typed;
+        EXPECT_EQ(box.text(), plain.text()) << c.typed;
+        EXPECT_EQ(box.cursorPosition(), plain.cursorPosition()) << c.typed;
+        EXPECT_FALSE(box.isUndoAvailable()) << c.typed;
+    }
+}
+
+TEST(SingleLineBox, AShortPasteStaysOneUndoStep) {
+    SingleLineBox box;
+    box.setText("12");
+    box.setCursorPosition(1);
+    Paste(&box, "x\ty");
+    EXPECT_EQ(box.text(), "1x\ty2");
+    box.undo();
+    EXPECT_EQ(box.text(), "12");
 }
 
 using BoxPasteTest = testing::FormTest;
