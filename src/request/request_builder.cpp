@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view kOnlyValidProduct = "MASTERXML";
 
 struct SentField {
-    std::string_view name;  // in messages
     std::string RequestFormValues::*field;
     ReportSubject subject;
 };
@@ -28,13 +27,12 @@ struct SentField {
 // follow them. The status list offers only its own entries, but the record can hold any text,
 // and the document must stay well-formed.
 constexpr std::array<SentField, 6> kSingleLineFields = {{
-    {"UserID", &RequestFormValues::varUserID, ReportSubject::UserID},
-    {"Password", &RequestFormValues::varPassword, ReportSubject::Password},
-    {"ProductRequest", &RequestFormValues::varProductRequest, ReportSubject::ProductRequest},
-    {"StartDateTime", &RequestFormValues::varStartDateTime, ReportSubject::StartDateTime},
-    {"EndDateTime", &RequestFormValues::varEndDateTime, ReportSubject::EndDateTime},
-    {"CurrentRegistrationStatus", &RequestFormValues::varCurrentRegStatus,
-     ReportSubject::CurrentRegStatus},
+    {&RequestFormValues::varUserID, ReportSubject::UserID},
+    {&RequestFormValues::varPassword, ReportSubject::Password},
+    {&RequestFormValues::varProductRequest, ReportSubject::ProductRequest},
+    {&RequestFormValues::varStartDateTime, ReportSubject::StartDateTime},
+    {&RequestFormValues::varEndDateTime, ReportSubject::EndDateTime},
+    {&RequestFormValues::varCurrentRegStatus, ReportSubject::CurrentRegStatus},
 }};
 
 // Where the field's first character that XML cannot carry stands, if it holds one.
@@ -112,12 +110,12 @@ RequestBuild BuildRequest(const RequestFormValues& values) {
     }
     for (const SentField& sent : kSingleLineFields) {
         if (const auto origin = UnsendableOrigin(values.*sent.field, sent.subject, false)) {
-            AddLine(build, UnsendableCharactersMessage(sent.name), *origin);
+            AddLine(build, UnsendableCharactersMessage(FieldName(sent.subject)), *origin);
         }
     }
     for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
         if (const auto origin = UnsendableOrigin(values.*info.field, info.subject, true)) {
-            AddLine(build, UnsendableCharactersMessage(info.labelCaption), *origin);
+            AddLine(build, UnsendableCharactersMessage(FieldName(info.subject)), *origin);
         }
     }
 

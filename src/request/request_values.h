@@ -87,6 +87,10 @@ inline constexpr std::array<IdentifierKindInfo, 4> kIdentifierKindInfo = {{
      "TINValue"},
 }};
 
+// A field's name in messages and in the window's captions: "UserID", "DUNS",
+// "CurrentRegistrationStatus", "RequestedData", ...
+std::string_view FieldName(ReportSubject subject);
+
 // Groups in document order; kNone (position 33) is written after the last group, in no group.
 enum class RequestedDataGroup {
     GeneralInfo,

@@ -3,7 +3,7 @@
 #include <QMimeData>
 #include <QTextDocument>
 
-#include "busy_cursor.h"
+#include "long_paste.h"
 
 namespace qevxml {
 

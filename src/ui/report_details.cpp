@@ -20,36 +20,9 @@ bool IsIdentifierBox(ReportSubject subject) {
     return false;
 }
 
-// The caption that names the field's control in the window, without its colon.
-std::string_view FieldCaption(ReportSubject subject) {
-    for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
-        if (info.subject == subject) {
-            return info.labelCaption;
-        }
-    }
-    switch (subject) {
-        case ReportSubject::UserID:
-            return "UserID";
-        case ReportSubject::Password:
-            return "Password";
-        case ReportSubject::ProductRequest:
-            return "ProductRequest";
-        case ReportSubject::StartDateTime:
-            return "StartDateTime";
-        case ReportSubject::EndDateTime:
-            return "EndDateTime";
-        case ReportSubject::CurrentRegStatus:
-            return "CurrentRegistrationStatus";
-        case ReportSubject::RequestedData:
-            return "RequestedData";
-        default:
-            return {};
-    }
-}
-
 // The caption and what kind of control it names: "DUNS box", "RequestedData check boxes".
 void AppendControlName(std::string& out, ReportSubject subject) {
-    out += FieldCaption(subject);
+    out += FieldName(subject);
     out += subject == ReportSubject::RequestedData      ? " check boxes"
            : subject == ReportSubject::CurrentRegStatus ? " list"
                                                         : " box";
@@ -135,7 +108,7 @@ void AppendDetail(std::string& out, const ReportOrigin& origin) {
                 AppendNumber(out, origin.line);
                 out += ',';
             } else {
-                out += FieldCaption(origin.subject);
+                out += FieldName(origin.subject);
                 out += ':';
             }
             out += " character ";
@@ -150,7 +123,7 @@ void AppendDetail(std::string& out, const ReportOrigin& origin) {
             }
             return;
         case ReportOrigin::Kind::DateTimeShape:
-            out += FieldCaption(origin.subject);
+            out += FieldName(origin.subject);
             out += ": ";
             AppendQuoted(out, origin.text);
             return;

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-#include "busy_cursor.h"
+#include "long_paste.h"
 
 namespace qevxml {
 

@@ -7,14 +7,11 @@ namespace qevxml {
 
 // A QLineEdit whose longest pastes go in as one replacement of its text. QLineEdit keeps an undo
 // record for every pasted character: for a 10 MB line that was about a third of the paste's time
-// and 360 MB of memory. As in the multi-line boxes, a paste of more than kUndoablePasteLimit
-// characters is not undoable and clears the box's undo history; it shows the busy cursor.
+// and 360 MB of memory. A long paste is handled as in the multi-line boxes (long_paste.h).
 class SingleLineBox : public QLineEdit {
     Q_OBJECT
 
   public:
-    static constexpr qsizetype kUndoablePasteLimit = 1'000'000;
-
     explicit SingleLineBox(QWidget* parent = nullptr) : QLineEdit(parent) {}
 
   protected:

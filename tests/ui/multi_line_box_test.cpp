@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "form_test_support.h"
+#include "ui/long_paste.h"
 #include "ui/multi_line_box.h"
 #include "ui/single_line_box.h"
 #include "ui/text_edge.h"
@@ -80,7 +81,7 @@ TEST_F(MultiLineBoxTest, AHugePasteIsExactAndNotUndoable) {
     QTest::keyClicks(&box_, "1");
     QString pasted;
     std::string text = "1";
-    while (pasted.size() <= MultiLineBox::kUndoablePasteLimit) {
+    while (pasted.size() <= kUndoablePasteLimit) {
         pasted += "\n123456789";
         text += "\r\n123456789";
     }
@@ -103,7 +104,7 @@ TEST_F(MultiLineBoxTest, ALongPasteShowsTheBusyCursorWhileItRuns) {
         during.push_back(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
     });
     Paste(&box_, "123456789\n");
-    Paste(&box_, QString(MultiLineBox::kBusyCursorPasteSize + 1, u'1'));
+    Paste(&box_, QString(kBusyCursorPasteSize + 1, u'1'));
     EXPECT_EQ(during, (std::vector{Qt::ArrowCursor, Qt::WaitCursor}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -112,7 +113,7 @@ TEST_F(MultiLineBoxTest, ALongPasteShowsTheBusyCursorWhileItRuns) {
 // text, line breaks, surrogates and all, over the same selection, and the caret after it.
 TEST(SingleLineBox, AHugePasteGivesWhatQLineEditGivesButIsNotUndoable) {
     QString huge = QStringLiteral("a\r\nb\tc\u2029") + QChar(0xD800) + QStringLiteral("\U0001F600");
-    while (huge.size() <= SingleLineBox::kUndoablePasteLimit) {
+    while (huge.size() <= kUndoablePasteLimit) {
         huge += "123456789,";
     }
     const struct {
