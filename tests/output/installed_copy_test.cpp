@@ -83,8 +83,7 @@ class InstalledCopy : public ::testing::Test {
             if (fchdir(folder) != 0) {
                 _exit(1);
             }
-            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(testing::kNobody) != 0 ||
-                                   setuid(testing::kNobody) != 0)) {
+            if (!testing::BecomeChildUser()) {
                 _exit(kCannotDrop);
             }
             execve(arguments[0], arguments, environment);

@@ -33,6 +33,12 @@ inline void GiveToChild(const std::string& path) {
     }
 }
 
+// In a forked child: takes on the child's user; false when root could not drop its rights.
+inline bool BecomeChildUser() {
+    return geteuid() != 0 ||
+           (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+
 struct ChildRun {
     bool becameUnprivileged = false;  // false: the child could not drop root; nothing ran
     bool exited = false;              // true: body returned
@@ -50,8 +56,7 @@ inline ChildRun RunUnprivileged(const std::function<std::string()>& body) {
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+        if (!BecomeChildUser()) {
             _exit(kCannotDrop);
         }
         const std::string output = body();

@@ -1,7 +1,6 @@
 // DefaultPassword from a settings file in a temporary folder, never the developer's own.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "form_test_support.h"
+#include "output/unprivileged_child.h"
 #include "ui/default_password.h"
 #include "ui/message_box.h"
 #include "ui/text_lines_view.h"
@@ -152,35 +152,14 @@ TEST(DefaultPassword, IsReadExactlyOrTheUserIsTold) {
     }
 }
 
-// Runs the read in a child that acts as an ordinary user (root reads any file), and passes
-// its result back through a pipe.
+// Runs the read as an ordinary user (root reads any file); nothing where that cannot be done.
 std::optional<DefaultPasswordSetting> ReadAsOrdinaryUser(const QString& settingsFile) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return std::nullopt;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-            ::_exit(3);
-        }
+    const testing::ChildRun run = testing::RunUnprivileged([&] {
         const DefaultPasswordSetting setting = ReadDefaultPasswordSetting(settingsFile);
-        const QByteArray result = setting.password.toUtf8() + '\0' + setting.problem.toUtf8();
-        const bool sent = ::write(channel[1], result.constData(), result.size()) == result.size();
-        ::_exit(sent ? 0 : 4);
-    }
-    ::close(channel[1]);
-    QByteArray result;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-        result.append(buffer, n);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !result.contains('\0')) {
+        return (setting.password.toUtf8() + '\0' + setting.problem.toUtf8()).toStdString();
+    });
+    const QByteArray result = QByteArray::fromStdString(run.output);
+    if (!run.becameUnprivileged || !run.exited || !result.contains('\0')) {
         return std::nullopt;
     }
     const qsizetype split = result.indexOf('\0');
