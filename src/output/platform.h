@@ -1,4 +1,6 @@
-// The real file replacement, folder look-ups, process start and program look-up.
+// The real file replacement, folder look-ups, process start and program look-up. Each job that
+// differs between platforms has a file per platform (JOB_posix.cpp, JOB_windows.cpp); the build
+// picks one.
 #pragma once
 
 #include <optional>
@@ -23,6 +25,9 @@ std::optional<std::string> ReplaceFile(const std::string& folder, std::string_vi
 // Creates folder with any missing parents, each new one owner-only. Returns the system's reason
 // on failure; an existing folder is left as it is.
 std::optional<std::string> CreateOwnerOnlyFolder(const std::string& folder);
+
+// folder, the platform's one separator, then fileName.
+std::string JoinNativePath(const std::string& folder, std::string_view fileName);
 
 // The folder that holds the running program, byte for byte; empty when it cannot be known
 // exactly (on Linux a path beyond the system's length limit).

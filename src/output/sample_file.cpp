@@ -1,7 +1,5 @@
 #include "sample_file.h"
 
-#include <algorithm>
-
 #include "platform.h"
 
 namespace qevxml {
@@ -10,15 +8,7 @@ std::string SampleFilePath(const std::string& folder, std::string_view fileName)
     if (folder.empty()) {
         return {};
     }
-    std::string path = folder;
-#ifdef _WIN32
-    std::replace(path.begin(), path.end(), '/', '\\');
-    path += '\\';
-#else
-    path += '/';
-#endif
-    path += fileName;
-    return path;
+    return JoinNativePath(folder, fileName);
 }
 
 std::string WriteFailureMessage(std::string_view path, std::string_view reason) {

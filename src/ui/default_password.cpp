@@ -12,20 +12,13 @@
 #include <system_error>
 
 #include "message_box.h"
+#include "native_path.h"
 
 namespace qevxml {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path NativePath(const QString& path) {
-#ifdef _WIN32
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 DefaultPasswordSetting Problem(const QString& settingsFile, const QString& what,
                                const QString& fix) {
