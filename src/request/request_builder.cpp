@@ -18,23 +18,6 @@ namespace {
 
 constexpr std::string_view kOnlyValidProduct = "MASTERXML";
 
-struct SentField {
-    std::string RequestFormValues::*field;
-    ReportSubject subject;
-};
-
-// The single-line fields whose text reaches the document, in record order; the identifier boxes
-// follow them. The status list offers only its own entries, but the record can hold any text,
-// and the document must stay well-formed.
-constexpr std::array<SentField, 6> kSingleLineFields = {{
-    {&RequestFormValues::varUserID, ReportSubject::UserID},
-    {&RequestFormValues::varPassword, ReportSubject::Password},
-    {&RequestFormValues::varProductRequest, ReportSubject::ProductRequest},
-    {&RequestFormValues::varStartDateTime, ReportSubject::StartDateTime},
-    {&RequestFormValues::varEndDateTime, ReportSubject::EndDateTime},
-    {&RequestFormValues::varCurrentRegStatus, ReportSubject::CurrentRegStatus},
-}};
-
 // Where the field's first character that XML cannot carry stands, if it holds one.
 std::optional<ReportOrigin> UnsendableOrigin(std::string_view text, ReportSubject subject,
                                              bool multiLine) {
@@ -108,14 +91,16 @@ RequestBuild BuildRequest(const RequestFormValues& values) {
                 FieldOrigin(values.varUserID.empty() ? ReportSubject::UserID
                                                      : ReportSubject::Password));
     }
-    for (const SentField& sent : kSingleLineFields) {
-        if (const auto origin = UnsendableOrigin(values.*sent.field, sent.subject, false)) {
-            AddLine(build, UnsendableCharactersMessage(FieldName(sent.subject)), *origin);
+    // The status list offers only its own entries, but the record can hold any text, and the
+    // document must stay well-formed.
+    for (const SingleLineFieldInfo& info : kSingleLineFieldInfo) {
+        if (const auto origin = UnsendableOrigin(values.*info.field, info.subject, false)) {
+            AddLine(build, UnsendableCharactersMessage(info.caption), *origin);
         }
     }
     for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
         if (const auto origin = UnsendableOrigin(values.*info.field, info.subject, true)) {
-            AddLine(build, UnsendableCharactersMessage(FieldName(info.subject)), *origin);
+            AddLine(build, UnsendableCharactersMessage(info.labelCaption), *origin);
         }
     }
 

@@ -13,29 +13,15 @@ std::span<const RequestedDataItem> ItemsOfGroup(RequestedDataGroup group) {
 }
 
 std::string_view FieldName(ReportSubject subject) {
+    if (const SingleLineFieldInfo* info = FindSingleLineField(subject)) {
+        return info->caption;
+    }
     for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
         if (info.subject == subject) {
             return info.labelCaption;
         }
     }
-    switch (subject) {
-        case ReportSubject::UserID:
-            return "UserID";
-        case ReportSubject::Password:
-            return "Password";
-        case ReportSubject::ProductRequest:
-            return "ProductRequest";
-        case ReportSubject::StartDateTime:
-            return "StartDateTime";
-        case ReportSubject::EndDateTime:
-            return "EndDateTime";
-        case ReportSubject::CurrentRegStatus:
-            return "CurrentRegistrationStatus";
-        case ReportSubject::RequestedData:
-            return "RequestedData";
-        default:
-            return {};
-    }
+    return subject == ReportSubject::RequestedData ? "RequestedData" : std::string_view{};
 }
 
 }  // namespace qevxml

@@ -41,6 +41,45 @@ struct RequestFormValues {
     bool operator==(const RequestFormValues&) const = default;
 };
 
+// Everything about one single-line field, in record order: the five text boxes, then the status
+// list. The document holds the identification fields always, and a search criterion only when
+// it holds text, in its group's element when it has one.
+struct SingleLineFieldInfo {
+    std::string RequestFormValues::*field;
+    std::string_view control;  // control name of its box or list
+    std::string_view caption;  // names the field in messages; its label or frame shows it
+    ReportSubject subject;
+    std::string_view element;  // holds its value in the document
+    std::string_view group;    // the element around it: Identification, DateTime, or none
+};
+
+inline constexpr std::string_view kIdentificationElement = "Identification";
+
+inline constexpr std::array<SingleLineFieldInfo, 6> kSingleLineFieldInfo = {{
+    {&RequestFormValues::varUserID, "txtUserID", "UserID", ReportSubject::UserID, "UserID",
+     kIdentificationElement},
+    {&RequestFormValues::varPassword, "txtPassword", "Password", ReportSubject::Password,
+     "Password", kIdentificationElement},
+    {&RequestFormValues::varProductRequest, "txtProductRequest", "ProductRequest",
+     ReportSubject::ProductRequest, "ProductRequest", kIdentificationElement},
+    {&RequestFormValues::varStartDateTime, "txtStartDateTime", "StartDateTime",
+     ReportSubject::StartDateTime, "StartDateTime", "DateTime"},
+    {&RequestFormValues::varEndDateTime, "txtEndDateTime", "EndDateTime",
+     ReportSubject::EndDateTime, "EndDateTime", "DateTime"},
+    {&RequestFormValues::varCurrentRegStatus, "cboCurrentRegStatus", "CurrentRegistrationStatus",
+     ReportSubject::CurrentRegStatus, "CurrentRegistrationStatus", ""},
+}};
+
+// The row of a single-line field, or nullptr for a subject that is not one.
+constexpr const SingleLineFieldInfo* FindSingleLineField(ReportSubject subject) {
+    for (const SingleLineFieldInfo& info : kSingleLineFieldInfo) {
+        if (info.subject == subject) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
 // The order of the lists in the report and in the document.
 enum class IdentifierKind { DUNS, CAGE, SSN, TIN };
 inline constexpr std::array<IdentifierKind, 4> kIdentifierKinds = {

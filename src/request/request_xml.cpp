@@ -1,9 +1,9 @@
 #include "request_xml.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -86,10 +86,8 @@ constexpr std::size_t kFixedPartBound = [] {
 // past the size where the allocator hands out fresh pages, which costs more than the count.
 std::size_t ReservedSize(const RequestFormValues& values, const IdentifierItems& items) {
     std::size_t size = kFixedPartBound;
-    for (const std::string* text :
-         {&values.varUserID, &values.varPassword, &values.varProductRequest,
-          &values.varStartDateTime, &values.varEndDateTime, &values.varCurrentRegStatus}) {
-        size += text->size();
+    for (const SingleLineFieldInfo& info : kSingleLineFieldInfo) {
+        size += (values.*info.field).size();
     }
     for (const IdentifierKindInfo& info : kIdentifierKindInfo) {
         const std::size_t tags = 2 * info.valueElement.size() + 5;
@@ -138,6 +136,27 @@ void WriteIdentifierLists(XmlWriter& xml, const IdentifierItems& items) {
     }
 }
 
+// The single-line fields of one group in table order. Identification is written whole; a
+// search criterion only when it holds text, and its group only around one that does.
+void WriteFieldGroup(XmlWriter& xml, const RequestFormValues& values, std::string_view group) {
+    const bool whole = group == kIdentificationElement;
+    bool opened = false;
+    for (const SingleLineFieldInfo& info : kSingleLineFieldInfo) {
+        const std::string& value = values.*info.field;
+        if (info.group != group || (!whole && value.empty())) {
+            continue;
+        }
+        if (!opened && !group.empty()) {
+            xml.Open(group);
+        }
+        opened = true;
+        xml.Element(info.element, value);
+    }
+    if (opened && !group.empty()) {
+        xml.Close(group);
+    }
+}
+
 bool IsTicked(const RequestFormValues& values, const RequestedDataItem& item) {
     return values.varRequestedData[static_cast<std::size_t>(item.position - 1)] == kTicked;
 }
@@ -177,26 +196,19 @@ std::string FormatRequestXML(const RequestFormValues& values, const IdentifierIt
     XmlWriter xml(ReservedSize(values, items));
     xml.Raw(kHead);
 
-    xml.Open("Identification");
-    xml.Element("UserID", values.varUserID);
-    xml.Element("Password", values.varPassword);
-    xml.Element("ProductRequest", values.varProductRequest);
-    xml.Close("Identification");
+    WriteFieldGroup(xml, values, kIdentificationElement);
 
     xml.Open("QEVRecords");
     WriteIdentifierLists(xml, items);
-    if (!values.varStartDateTime.empty() || !values.varEndDateTime.empty()) {
-        xml.Open("DateTime");
-        if (!values.varStartDateTime.empty()) {
-            xml.Element("StartDateTime", values.varStartDateTime);
+    // The search criteria's groups in table order, each once.
+    for (auto info = kSingleLineFieldInfo.begin(); info != kSingleLineFieldInfo.end(); ++info) {
+        const auto sameGroup = [&](const SingleLineFieldInfo& earlier) {
+            return earlier.group == info->group;
+        };
+        if (info->group != kIdentificationElement &&
+            std::none_of(kSingleLineFieldInfo.begin(), info, sameGroup)) {
+            WriteFieldGroup(xml, values, info->group);
         }
-        if (!values.varEndDateTime.empty()) {
-            xml.Element("EndDateTime", values.varEndDateTime);
-        }
-        xml.Close("DateTime");
-    }
-    if (!values.varCurrentRegStatus.empty()) {
-        xml.Element("CurrentRegistrationStatus", values.varCurrentRegStatus);
     }
     xml.Close("QEVRecords");
 

@@ -41,29 +41,30 @@ constexpr char kDateTimeTooltip[] = "(Example: 1999-03-23-12:20:46)";
 constexpr char kStartUserID[] = "TESTUSER";
 constexpr char kStartProductRequest[] = "MASTERXML";
 
-// A right-aligned caption and the single-line box that it names.
+// A right-aligned caption and the single-line box that it names; box names and captions come
+// from kSingleLineFieldInfo.
 struct FieldRow {
+    ReportSubject subject;
     const char* labelName;
-    const char* caption;
     TwipRect label;
-    const char* boxName;
     TwipRect box;
 };
 
 constexpr std::array<FieldRow, 3> kIdentificationRows = {{
-    {"Label1", "UserID:", {600, 240, 735, 255}, "txtUserID", {1440, 240, 2055, 285}},
-    {"Label2", "Password:", {600, 600, 735, 255}, "txtPassword", {1440, 600, 2055, 285}},
-    {"Label3",
-     "ProductRequest:",
-     {120, 960, 1215, 255},
-     "txtProductRequest",
-     {1440, 960, 2055, 285}},
+    {ReportSubject::UserID, "Label1", {600, 240, 735, 255}, {1440, 240, 2055, 285}},
+    {ReportSubject::Password, "Label2", {600, 600, 735, 255}, {1440, 600, 2055, 285}},
+    {ReportSubject::ProductRequest, "Label3", {120, 960, 1215, 255}, {1440, 960, 2055, 285}},
 }};
 
 constexpr std::array<FieldRow, 2> kDateTimeRows = {{
-    {"Label4", "StartDateTime:", {120, 240, 1095, 255}, "txtStartDateTime", {1320, 240, 2535, 285}},
-    {"Label5", "EndDateTime:", {120, 600, 1095, 255}, "txtEndDateTime", {1320, 600, 2535, 285}},
+    {ReportSubject::StartDateTime, "Label4", {120, 240, 1095, 255}, {1320, 240, 2535, 285}},
+    {ReportSubject::EndDateTime, "Label5", {120, 600, 1095, 255}, {1320, 600, 2535, 285}},
 }};
+
+// Where a single-line field's control is kept, in kSingleLineFieldInfo order.
+std::size_t SingleLineIndex(ReportSubject subject) {
+    return static_cast<std::size_t>(FindSingleLineField(subject) - kSingleLineFieldInfo.data());
+}
 
 // In kIdentifierKinds order; box names and captions come from kIdentifierKindInfo.
 struct IdentifierBoxPlacement {
@@ -180,6 +181,23 @@ CheckValue CheckValueOf(Qt::CheckState state) {
     return kUnticked;
 }
 
+QLineEdit* AddFieldRow(QWidget* frame, const FieldRow& row) {
+    const SingleLineFieldInfo& info = *FindSingleLineField(row.subject);
+    const std::string caption = std::string(info.caption) + ":";
+    QLabel* label = AddLabel(frame, row.labelName, caption, row.label, Anchor::Right);
+    QLineEdit* box = AddLineEdit(frame, info.control, row.box, caption);
+    AlignCaptionBaseline(*label, TextBaseline(*box));
+    return box;
+}
+
+// A line box's text, or the status list's selected entry (empty when none is selected).
+std::string SingleLineText(const QWidget& control) {
+    if (const auto* list = qobject_cast<const QComboBox*>(&control)) {
+        return list->currentIndex() >= 0 ? ToUtf8Exactly(list->currentText()) : std::string{};
+    }
+    return ToUtf8Exactly(qobject_cast<const QLineEdit*>(&control)->text());
+}
+
 // The option group is one Tab stop, on the selected option; a click still focuses either.
 void MakeOptionGroupOneStop(QRadioButton* first, QRadioButton* second) {
     const auto update = [first, second] {
@@ -230,10 +248,10 @@ RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
     BuildRecords(frame4);
     BuildRequestedData(frame4);
 
-    txtPassword_->setText(defaultPassword);
+    LineBox(ReportSubject::Password)->setText(defaultPassword);
     LoadStatusList();
     SetTabOrder();
-    txtUserID_->setFocus();
+    LineBox(ReportSubject::UserID)->setFocus();
 
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &RequestCreationForm::ExitClicked);
@@ -278,47 +296,45 @@ void RequestCreationForm::BuildTopBar() {
     connect(rdoNotepad_, &QRadioButton::clicked, this, [this] { rdoIE_->setChecked(false); });
 }
 
+QLineEdit* RequestCreationForm::LineBox(ReportSubject subject) const {
+    return qobject_cast<QLineEdit*>(singleLineControls_[SingleLineIndex(subject)]);
+}
+
+QComboBox* RequestCreationForm::StatusList() const {
+    return qobject_cast<QComboBox*>(
+        singleLineControls_[SingleLineIndex(ReportSubject::CurrentRegStatus)]);
+}
+
 void RequestCreationForm::BuildIdentification(QWidget* frame4) {
     auto* frame1 = AddFrame(frame4, "Frame1", "Identification", ToPixels({240, 360, 4215, 1335}));
-    std::array<QLineEdit*, kIdentificationRows.size()> boxes{};
-    for (std::size_t i = 0; i < kIdentificationRows.size(); ++i) {
-        const FieldRow& row = kIdentificationRows[i];
-        QLabel* label = AddLabel(frame1, row.labelName, row.caption, row.label, Anchor::Right);
-        boxes[i] = AddLineEdit(frame1, row.boxName, row.box, row.caption);
-        AlignCaptionBaseline(*label, TextBaseline(*boxes[i]));
+    for (const FieldRow& row : kIdentificationRows) {
+        singleLineControls_[SingleLineIndex(row.subject)] = AddFieldRow(frame1, row);
     }
-    txtUserID_ = boxes[0];
-    txtPassword_ = boxes[1];
-    txtProductRequest_ = boxes[2];
 
-    txtUserID_->setText(QString::fromLatin1(kStartUserID));
-    txtPassword_->setEchoMode(QLineEdit::Password);
-    txtPassword_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    txtPassword_->setToolTip(QString::fromLatin1(kPasswordTooltip));
-    txtProductRequest_->setText(QString::fromLatin1(kStartProductRequest));
+    LineBox(ReportSubject::UserID)->setText(QString::fromLatin1(kStartUserID));
+    QLineEdit* password = LineBox(ReportSubject::Password);
+    password->setEchoMode(QLineEdit::Password);
+    password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    password->setToolTip(QString::fromLatin1(kPasswordTooltip));
+    LineBox(ReportSubject::ProductRequest)->setText(QString::fromLatin1(kStartProductRequest));
 }
 
 void RequestCreationForm::BuildRecords(QWidget* frame4) {
     auto* frame3 = AddFrame(frame4, "Frame3", "QEVRecords", ToPixels({240, 1800, 4455, 8415}));
 
     auto* frame2 = AddFrame(frame3, "Frame2", "DateTime", ToPixels({120, 240, 3975, 975}));
-    std::array<QLineEdit*, kDateTimeRows.size()> boxes{};
-    for (std::size_t i = 0; i < kDateTimeRows.size(); ++i) {
-        const FieldRow& row = kDateTimeRows[i];
-        QLabel* label = AddLabel(frame2, row.labelName, row.caption, row.label, Anchor::Right);
-        boxes[i] = AddLineEdit(frame2, row.boxName, row.box, row.caption);
-        AlignCaptionBaseline(*label, TextBaseline(*boxes[i]));
-        boxes[i]->setToolTip(QString::fromLatin1(kDateTimeTooltip));
+    for (const FieldRow& row : kDateTimeRows) {
+        QLineEdit* box = AddFieldRow(frame2, row);
+        box->setToolTip(QString::fromLatin1(kDateTimeTooltip));
+        singleLineControls_[SingleLineIndex(row.subject)] = box;
     }
-    txtStartDateTime_ = boxes[0];
-    txtEndDateTime_ = boxes[1];
 
-    auto* frame13 =
-        AddFrame(frame3, "Frame13", "CurrentRegistrationStatus", ToPixels({120, 1320, 3975, 675}));
-    cboCurrentRegStatus_ =
-        Place(new QComboBox(frame13), "cboCurrentRegStatus", ToPixels({480, 240, 3015, 315}));
-    cboCurrentRegStatus_->setFont(FormFont());
-    cboCurrentRegStatus_->setAccessibleName(frame13->title());
+    const SingleLineFieldInfo& status = *FindSingleLineField(ReportSubject::CurrentRegStatus);
+    auto* frame13 = AddFrame(frame3, "Frame13", status.caption, ToPixels({120, 1320, 3975, 675}));
+    auto* list = Place(new QComboBox(frame13), status.control, ToPixels({480, 240, 3015, 315}));
+    list->setFont(FormFont());
+    list->setAccessibleName(frame13->title());
+    singleLineControls_[SingleLineIndex(status.subject)] = list;
 
     for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
         const IdentifierKindInfo& info = kIdentifierKindInfo[i];
@@ -375,14 +391,13 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
 
 void RequestCreationForm::LoadStatusList() {
     for (std::string_view entry : RegistrationStatusValues) {
-        cboCurrentRegStatus_->addItem(FromUtf8(entry));
+        StatusList()->addItem(FromUtf8(entry));
     }
-    cboCurrentRegStatus_->setCurrentIndex(-1);
+    StatusList()->setCurrentIndex(-1);
 }
 
 void RequestCreationForm::SetTabOrder() {
-    std::vector<QWidget*> order = {txtUserID_,        txtPassword_,    txtProductRequest_,
-                                   txtStartDateTime_, txtEndDateTime_, cboCurrentRegStatus_};
+    std::vector<QWidget*> order(singleLineControls_.begin(), singleLineControls_.end());
     order.insert(order.end(), identifierBoxes_.begin(), identifierBoxes_.end());
     for (QCheckBox* box : requestedDataBoxes_) {
         if (requestedDataFrame_->isAncestorOf(box)) {
@@ -401,13 +416,8 @@ void RequestCreationForm::SetTabOrder() {
 
 RequestFormValues RequestCreationForm::ReadFormValues() const {
     RequestFormValues values;
-    values.varUserID = ToUtf8Exactly(txtUserID_->text());
-    values.varPassword = ToUtf8Exactly(txtPassword_->text());
-    values.varProductRequest = ToUtf8Exactly(txtProductRequest_->text());
-    values.varStartDateTime = ToUtf8Exactly(txtStartDateTime_->text());
-    values.varEndDateTime = ToUtf8Exactly(txtEndDateTime_->text());
-    if (cboCurrentRegStatus_->currentIndex() >= 0) {
-        values.varCurrentRegStatus = ToUtf8Exactly(cboCurrentRegStatus_->currentText());
+    for (std::size_t i = 0; i < kSingleLineFieldInfo.size(); ++i) {
+        values.*kSingleLineFieldInfo[i].field = SingleLineText(*singleLineControls_[i]);
     }
     for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
         values.*kIdentifierKindInfo[i].field = ReadMultiLineText(*identifierBoxes_[i]);
@@ -438,12 +448,12 @@ void RequestCreationForm::ClearValuesClicked() {
     for (QPlainTextEdit* box : identifierBoxes_) {
         box->clear();
     }
-    txtStartDateTime_->clear();
-    txtEndDateTime_->clear();
+    LineBox(ReportSubject::StartDateTime)->clear();
+    LineBox(ReportSubject::EndDateTime)->clear();
     for (QCheckBox* box : requestedDataBoxes_) {
         box->setCheckState(Qt::Unchecked);
     }
-    cboCurrentRegStatus_->setCurrentIndex(0);
+    StatusList()->setCurrentIndex(0);
 }
 
 void RequestCreationForm::ExitClicked() {
@@ -458,53 +468,26 @@ void RequestCreationForm::ShowReport(const std::string& report,
     }
 }
 
+QWidget* RequestCreationForm::ControlOf(ReportSubject subject) const {
+    if (FindSingleLineField(subject) != nullptr) {
+        return singleLineControls_[SingleLineIndex(subject)];
+    }
+    for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
+        if (kIdentifierKindInfo[i].subject == subject) {
+            return identifierBoxes_[i];
+        }
+    }
+    return requestedDataBoxes_.front();
+}
+
 void RequestCreationForm::MendAt(const ReportOrigin& origin) {
-    QLineEdit* line = nullptr;
-    QPlainTextEdit* lines = nullptr;
-    QWidget* control = nullptr;
-    switch (origin.subject) {
-        case ReportSubject::UserID:
-            line = txtUserID_;
-            break;
-        case ReportSubject::Password:
-            line = txtPassword_;
-            break;
-        case ReportSubject::ProductRequest:
-            line = txtProductRequest_;
-            break;
-        case ReportSubject::StartDateTime:
-            line = txtStartDateTime_;
-            break;
-        case ReportSubject::EndDateTime:
-            line = txtEndDateTime_;
-            break;
-        case ReportSubject::CurrentRegStatus:
-            control = cboCurrentRegStatus_;
-            break;
-        case ReportSubject::RequestedData:
-            control = requestedDataBoxes_.front();
-            break;
-        case ReportSubject::DUNS:
-        case ReportSubject::CAGE:
-        case ReportSubject::SSN:
-        case ReportSubject::TIN:
-            for (std::size_t i = 0; i < kIdentifierKinds.size(); ++i) {
-                if (kIdentifierKindInfo[i].subject == origin.subject) {
-                    lines = identifierBoxes_[i];
-                }
-            }
-            break;
-    }
-    if (line != nullptr) {
+    QWidget* control = ControlOf(origin.subject);
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
         SelectOrigin(*line, origin);
-        control = line;
-    } else if (lines != nullptr) {
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(control)) {
         SelectOrigin(*lines, origin);
-        control = lines;
     }
-    if (control != nullptr) {
-        control->setFocus(Qt::OtherFocusReason);
-    }
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace qevxml

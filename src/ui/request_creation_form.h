@@ -62,6 +62,10 @@ class RequestCreationForm : public QWidget {
     void PostClicked();
     void ClearValuesClicked();
     void ExitClicked();
+    QLineEdit* LineBox(ReportSubject subject) const;
+    QComboBox* StatusList() const;
+    // The control that a report line about the subject points at.
+    QWidget* ControlOf(ReportSubject subject) const;
     void MendAt(const ReportOrigin& origin);
 
     OutputEnvironment environment_;
@@ -73,12 +77,8 @@ class RequestCreationForm : public QWidget {
     QRadioButton* rdoNotepad_ = nullptr;
     QRadioButton* rdoIE_ = nullptr;
     QPlainTextEdit* txtURL_ = nullptr;
-    QLineEdit* txtUserID_ = nullptr;
-    QLineEdit* txtPassword_ = nullptr;
-    QLineEdit* txtProductRequest_ = nullptr;
-    QLineEdit* txtStartDateTime_ = nullptr;
-    QLineEdit* txtEndDateTime_ = nullptr;
-    QComboBox* cboCurrentRegStatus_ = nullptr;
+    // In kSingleLineFieldInfo order: the five line boxes, then the status list.
+    std::array<QWidget*, kSingleLineFieldInfo.size()> singleLineControls_{};
     QGroupBox* requestedDataFrame_ = nullptr;
     // In kIdentifierKinds order.
     std::array<QPlainTextEdit*, kIdentifierKinds.size()> identifierBoxes_{};
