@@ -174,6 +174,11 @@ void PaintOptionOnTopBar(QAbstractButton& option) {
     option.setPalette(palette);
 }
 
+bool IsWindowLevel(std::string_view name) {
+    return std::any_of(kWindowLevelControls.begin(), kWindowLevelControls.end(),
+                       [name](const WindowLevelControl& control) { return control.name == name; });
+}
+
 BoxPlacement PlaceRequestedDataBox(const GroupFramePlacement& frame, int indexInGroup) {
     const bool leftColumn = indexInGroup < frame.leftColumnRows;
     const int row = leftColumn ? indexInGroup + 1 : indexInGroup - frame.leftColumnRows + 1;

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRect>
 #include <array>
+#include <string_view>
 
 #include "request/request_values.h"
 
@@ -69,23 +70,39 @@ struct GroupFramePlacement {
     RequestedDataGroup group;
     const char* frameName;
     TwipRect rect;       // in Frame5, where it shows
-    bool windowChild;    // created as a child of the window, in front of Frame4
     int leftColumnRows;  // the rest go down the right column
 };
 
 inline constexpr std::array<GroupFramePlacement, 8> kGroupFramePlacements = {{
-    {RequestedDataGroup::GeneralInfo, "Frame6", {240, 240, 4815, 855}, false, 2},
-    {RequestedDataGroup::CorporateInfo, "Frame7", {240, 1200, 4815, 1335}, false, 4},
-    {RequestedDataGroup::GoodsAndServices, "Frame8", {240, 2640, 4815, 1335}, false, 4},
-    {RequestedDataGroup::FinancialInfo, "Frame9", {240, 4080, 4815, 855}, false, 2},
-    {RequestedDataGroup::POC, "Frame11", {240, 5040, 4815, 3255}, false, 12},
-    {RequestedDataGroup::EDIDetails, "Frame10", {240, 8400, 4815, 550}, false, 1},
-    {RequestedDataGroup::DunAndBradstreetLinkage, "Frame14", {240, 9120, 4815, 855}, false, 2},
-    {RequestedDataGroup::kNone, "Frame15", {240, 10080, 4815, 735}, true, 1},
+    {RequestedDataGroup::GeneralInfo, "Frame6", {240, 240, 4815, 855}, 2},
+    {RequestedDataGroup::CorporateInfo, "Frame7", {240, 1200, 4815, 1335}, 4},
+    {RequestedDataGroup::GoodsAndServices, "Frame8", {240, 2640, 4815, 1335}, 4},
+    {RequestedDataGroup::FinancialInfo, "Frame9", {240, 4080, 4815, 855}, 2},
+    {RequestedDataGroup::POC, "Frame11", {240, 5040, 4815, 3255}, 12},
+    {RequestedDataGroup::EDIDetails, "Frame10", {240, 8400, 4815, 550}, 1},
+    {RequestedDataGroup::DunAndBradstreetLinkage, "Frame14", {240, 9120, 4815, 855}, 2},
+    {RequestedDataGroup::kNone, "Frame15", {240, 10080, 4815, 735}, 1},
 }};
 
-// Check boxes that are children of the window although they show inside their group's frame.
-inline constexpr std::array<std::string_view, 1> kWindowLevelBoxes = {"chkSBACertification"};
+// What stands on the window itself, in front of Frame4, although it shows inside Frame5: a
+// group frame with its boxes, or a single check box in its group's frame.
+//
+// Their check boxes are the last stops of the Tab order. The run through the requested data
+// goes frame by frame inside Frame5, and these stand in none of its frames, so it passes them
+// by; they are reached after the URL box instead, as the window has always had them, in the
+// order of `lastInTabOrder`. A control's row here is its only mention: a box moved back into
+// its frame loses its row and joins the run, never both.
+struct WindowLevelControl {
+    std::string_view name;
+    int lastInTabOrder;  // 1 is the first stop after the URL box
+};
+
+inline constexpr std::array<WindowLevelControl, 2> kWindowLevelControls = {{
+    {"chkSBACertification", 2},
+    {"Frame15", 1},
+}};
+
+bool IsWindowLevel(std::string_view name);
 
 // The place of the box of the index-th item (0-based) of a group in its frame, and the
 // top-left corner of its label (whose width follows its caption).

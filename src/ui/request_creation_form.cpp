@@ -80,10 +80,6 @@ constexpr std::array<IdentifierBoxPlacement, kIdentifierKinds.size()> kIdentifie
     {"Label9", {1020, 6840, 2175, 195}, {1080, 7080, 2055, 1215}},
 }};
 
-// The last stops of the Tab order, after the URL box.
-constexpr std::array<std::string_view, 2> kTabOrderTail = {"chkDNBMonitoring",
-                                                           "chkSBACertification"};
-
 Qt::Alignment AlignmentOf(Anchor anchor) {
     switch (anchor) {
         case Anchor::Left:
@@ -352,14 +348,15 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
         const auto caption = std::find_if(
             kRequestedDataGroups.begin(), kRequestedDataGroups.end(),
             [&](const RequestedDataGroupInfo& info) { return info.group == placement.group; });
+        const bool windowChild = IsWindowLevel(placement.frameName);
         QRect geometry = ToPixels(placement.rect);
-        if (placement.windowChild) {
+        if (windowChild) {
             geometry.moveTopLeft(requestedDataFrame_->mapTo(this, geometry.topLeft()));
         }
         CaptionFrame* frame =
-            AddFrame(placement.windowChild ? static_cast<QWidget*>(this) : requestedDataFrame_,
+            AddFrame(windowChild ? static_cast<QWidget*>(this) : requestedDataFrame_,
                      placement.frameName, caption->element, geometry);
-        if (placement.windowChild) {
+        if (windowChild) {
             frame->raise();
         }
 
@@ -369,8 +366,7 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
             BoxCaption* caption = AddBoxCaption(frame, item.labelName, item.labelCaption,
                                                 {place.labelX, place.labelY, 0, kBoxLabelHeight});
 
-            const bool windowLevel = std::find(kWindowLevelBoxes.begin(), kWindowLevelBoxes.end(),
-                                               item.box) != kWindowLevelBoxes.end();
+            const bool windowLevel = IsWindowLevel(item.box);
             QRect boxGeometry = ToPixels(place.box);
             if (windowLevel) {
                 boxGeometry.moveTopLeft(frame->mapTo(this, boxGeometry.topLeft()));
@@ -406,8 +402,17 @@ void RequestCreationForm::SetTabOrder() {
     }
     order.insert(order.end(), {clearValuesButton_, exitButton_, displayButton_, postButton_,
                                rdoNotepad_, rdoIE_, txtURL_});
-    for (std::string_view name : kTabOrderTail) {
-        order.push_back(findChild<QCheckBox*>(FromUtf8(name)));
+    std::vector<WindowLevelControl> last(kWindowLevelControls.begin(), kWindowLevelControls.end());
+    std::sort(last.begin(), last.end(),
+              [](const auto& a, const auto& b) { return a.lastInTabOrder < b.lastInTabOrder; });
+    for (const WindowLevelControl& control : last) {
+        auto* widget = findChild<QWidget*>(FromUtf8(control.name), Qt::FindDirectChildrenOnly);
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            order.push_back(box);
+        } else {
+            const QList<QCheckBox*> boxes = widget->findChildren<QCheckBox*>();
+            order.insert(order.end(), boxes.begin(), boxes.end());
+        }
     }
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
