@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "request/text.h"
 
 extern char** environ;
 
@@ -70,7 +71,7 @@ std::string FirstErrorLine(std::string_view errorHead) {
             line = line.substr(first, line.find_last_not_of(' ') - first + 1);
             if (line.size() > kErrorLineLimit) {
                 std::size_t cut = kErrorLineLimit;
-                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+                while (cut > 0 && IsContinuationByte(line[cut])) {
                     --cut;
                 }
                 line.resize(cut);

@@ -34,9 +34,10 @@ enum class ReportSubject {
 //
 //   Field:               only `subject`.
 //   IdentifierLength:    the first occurrence of the bad item in its box: its `line`, its place
-//                        `entryInLine` among the line's entries (cut at commas and lone CRs), or
-//                        0 when the line holds only this one entry; the `column` where the entry
-//                        starts in its line, its `length`, and the entry as typed in `text`.
+//                        `entryInLine` among the line's entries (as ParseIdentifierList cuts
+//                        them), or 0 when the line holds only this one entry; the `column` where
+//                        the entry starts in its line, its `length`, and the entry as typed in
+//                        `text`.
 //   UnsendableCharacter: the field's first character that XML cannot carry: `line` and `column`
 //                        (line 1 and the position in the whole text for single-line fields),
 //                        `length` 1 and its `codePoint`; for a byte that is not UTF-8,

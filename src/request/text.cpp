@@ -9,7 +9,7 @@ namespace qevxml {
 std::size_t CountCharacters(std::string_view text) {
     std::size_t count = 0;
     for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        if (!IsContinuationByte(c)) {
             ++count;
         }
     }
@@ -66,39 +66,23 @@ std::optional<UnsendableCharacter> FindUnsendableCharacter(std::string_view text
         }
         const auto lead = static_cast<unsigned char>(text[i]);
         const UnsendableCharacter invalid{i, lead, true};
-        std::size_t length = 0;
-        std::uint32_t cp = 0;
-        std::uint32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1;
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            cp = lead & 0x1F;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            cp = lead & 0x0F;
-            minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            cp = lead & 0x07;
-            minimum = 0x10000;
-        } else {
+        // By length: the lead byte's bits of the code point, and the smallest code point that
+        // needs the length (anything below is an overlong form).
+        constexpr std::uint32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        const std::size_t length = SequenceLength(lead);
+        if (length == 0 || text.size() - i < length) {
             return invalid;
         }
-        if (text.size() - i < length) {
-            return invalid;
-        }
+        std::uint32_t cp = lead & kLeadBits[length];
         for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
+            if (!IsContinuationByte(text[i + k])) {
                 return invalid;
             }
-            cp = (cp << 6) | (next & 0x3F);
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
         // Overlong forms, surrogates and code points beyond Unicode are not UTF-8.
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             return invalid;
         }
         if (!IsXmlCodePoint(cp)) {

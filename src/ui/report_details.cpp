@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "request/request_values.h"
+#include "request/text.h"
 
 namespace qevxml {
 
@@ -26,19 +27,6 @@ void AppendControlName(std::string& out, ReportSubject subject) {
     out += subject == ReportSubject::RequestedData      ? " check boxes"
            : subject == ReportSubject::CurrentRegStatus ? " list"
                                                         : " box";
-}
-
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xF0) {
-        return 4;
-    }
-    if (lead >= 0xE0) {
-        return 3;
-    }
-    return lead >= 0xC0 ? 2 : 1;
 }
 
 void AppendNumber(std::string& out, std::size_t number) {
@@ -73,7 +61,9 @@ void AppendQuoted(std::string& out, std::string_view text) {
             out += static_cast<char>(0x80 | (picture & 0x3F));
             ++at;
         } else {
-            const std::size_t length = std::min(SequenceLength(byte), text.size() - at);
+            // A byte that starts no sequence is shown as one character.
+            const std::size_t length =
+                std::min(std::max<std::size_t>(SequenceLength(byte), 1), text.size() - at);
             out.append(text.substr(at, length));
             at += length;
         }

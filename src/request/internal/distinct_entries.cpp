@@ -6,22 +6,16 @@
 #include <cstdint>
 #include <limits>
 
+#include "entry_rule.h"
 #include "word_scan.h"
 
 namespace qevxml::internal {
 
 namespace {
 
-using word_scan::BytesEqualTo;
+using entry_rule::IsSeparator;
+using entry_rule::SeparatorBits;
 using word_scan::LoadWord;
-
-constexpr std::uint64_t SeparatorBits(std::uint64_t word) {
-    return BytesEqualTo(word, ',') | BytesEqualTo(word, '\r');
-}
-
-constexpr bool IsSeparator(char c) {
-    return c == ',' || c == '\r';
-}
 
 struct BoxSummary {
     std::size_t entryCount = 1;
@@ -139,10 +133,7 @@ DistinctEntries FindDistinctEntriesIndexedBy(std::string_view boxText, std::size
         if (end == boxText.size()) {
             textLeft = false;
         } else {
-            begin =
-                end + (boxText[end] == '\r' && end + 1 < boxText.size() && boxText[end + 1] == '\n'
-                           ? 2
-                           : 1);
+            begin = end + entry_rule::SeparatorLength(boxText, end);
         }
     };
     while (textLeft && scanned < kAhead) {

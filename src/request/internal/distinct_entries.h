@@ -13,8 +13,8 @@ struct DistinctEntries {
     bool ascii = true;          // the text is ASCII: each entry's characters are its bytes
 };
 
-// Cuts the text at every comma, CR LF pair and lone CR, and keeps each entry the first time it
-// occurs (entries compare byte by byte). There is always at least one entry.
+// Cuts the text into entries by the entry rule (entry_rule.h) and keeps each entry the first
+// time it occurs (entries compare byte by byte). There is always at least one entry.
 //
 //   FindDistinctEntries("a,b\r\na\rc")  -> {"a", "b", "c"}, lastRepeated false
 //   FindDistinctEntries("a,b,b")        -> {"a", "b"}, lastRepeated true

@@ -1,18 +1,12 @@
 #include "text_position.h"
 
+#include "entry_rule.h"
+#include "request/text.h"
+
 namespace qevxml::internal {
 
-namespace {
-
-bool IsLineBreakAt(std::string_view text, std::size_t i) {
-    return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-}
-
-bool IsEntrySeparator(char c) {
-    return c == ',' || c == '\r';
-}
-
-}  // namespace
+using entry_rule::IsLineBreakAt;
+using entry_rule::IsSeparator;
 
 TextPosition TextCursor::At(std::size_t offset) {
     while (offset_ < offset) {
@@ -26,10 +20,10 @@ TextPosition TextCursor::At(std::size_t offset) {
             continue;
         }
         const char c = text_[offset_++];
-        if (IsEntrySeparator(c)) {
+        if (IsSeparator(c)) {
             ++position_.entryInLine;
         }
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        if (!IsContinuationByte(c)) {
             ++position_.column;
         }
     }
@@ -41,7 +35,7 @@ TextPosition TextCursor::At(std::size_t offset) {
     if (!lineKnown_) {
         lineHasSeveralEntries_ = false;
         for (std::size_t i = lineStart_; i < text_.size() && !IsLineBreakAt(text_, i); ++i) {
-            if (IsEntrySeparator(text_[i])) {
+            if (IsSeparator(text_[i])) {
                 lineHasSeveralEntries_ = true;
                 break;
             }

@@ -7,9 +7,9 @@
 namespace qevxml::internal {
 
 struct TextPosition {
-    std::size_t line = 1;         // lines end at CR LF
+    std::size_t line = 1;         // lines and entries as entry_rule.h cuts them
     std::size_t column = 1;       // in characters, within the line
-    std::size_t entryInLine = 0;  // among the line's entries cut at commas and lone CRs; 0 alone
+    std::size_t entryInLine = 0;  // among the line's entries; 0 when it is the line's only one
 };
 
 // Walks a text forward once, however many positions are asked for, so that finding the places of
