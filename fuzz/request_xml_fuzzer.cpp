@@ -101,7 +101,7 @@ Events ExpectedEvents(const RequestFormValues& values, const IdentifierItems& it
                 values.varRequestedData[static_cast<std::size_t>(item.position - 1)] != 1) {
                 continue;
             }
-            if (!opened && group.group != RequestedDataGroup::kNone) {
+            if (!opened && group.group != RequestedDataGroup::Ungrouped) {
                 doc.Open(group.element);
                 opened = true;
             }

@@ -130,7 +130,8 @@ inline constexpr std::array<IdentifierKindInfo, 4> kIdentifierKindInfo = {{
 // "CurrentRegistrationStatus", "RequestedData", ...
 std::string_view FieldName(ReportSubject subject);
 
-// Groups in document order; kNone (position 33) is written after the last group, in no group.
+// Groups in document order; the Ungrouped item (position 33) is written after the last group,
+// in no group's element.
 enum class RequestedDataGroup {
     GeneralInfo,
     CorporateInfo,
@@ -139,7 +140,7 @@ enum class RequestedDataGroup {
     POC,
     EDIDetails,
     DunAndBradstreetLinkage,
-    kNone,
+    Ungrouped,
 };
 
 struct RequestedDataItem {
@@ -214,26 +215,27 @@ inline constexpr std::array<RequestedDataItem, kRequestedDataCount> RequestedDat
     {32, "chkDomesticUltimate", "Label39", "DomesticUltimatePOC", "DomesticUltimatePOC",
      RequestedDataGroup::DunAndBradstreetLinkage},
     {33, "chkDNBMonitoring", "Label43", "DunAndBradstreetMonitoring", "DunAndBradstreetMonitoring",
-     RequestedDataGroup::kNone},
+     RequestedDataGroup::Ungrouped},
 }};
 
 struct RequestedDataGroupInfo {
     RequestedDataGroup group;
-    // The group's element name, which is also the caption of the frame that holds its boxes.
-    std::string_view element;
+    std::string_view element;       // holds the group's items in the document; none when empty
+    std::string_view frameCaption;  // of the frame that holds its boxes in the window
 };
 
-// The eight groups in document order; the last is the item without a group, whose frame caption
-// is its element's name.
+// The eight groups in document order. A group's frame is captioned with its element's name; the
+// ungrouped item's frame, with the item's.
 inline constexpr std::array<RequestedDataGroupInfo, 8> kRequestedDataGroups = {{
-    {RequestedDataGroup::GeneralInfo, "GeneralInfo"},
-    {RequestedDataGroup::CorporateInfo, "CorporateInfo"},
-    {RequestedDataGroup::GoodsAndServices, "GoodsAndServices"},
-    {RequestedDataGroup::FinancialInfo, "FinancialInfo"},
-    {RequestedDataGroup::POC, "POC"},
-    {RequestedDataGroup::EDIDetails, "EDIDetails"},
-    {RequestedDataGroup::DunAndBradstreetLinkage, "DunAndBradstreetLinkage"},
-    {RequestedDataGroup::kNone, "DunAndBradstreetMonitoring"},
+    {RequestedDataGroup::GeneralInfo, "GeneralInfo", "GeneralInfo"},
+    {RequestedDataGroup::CorporateInfo, "CorporateInfo", "CorporateInfo"},
+    {RequestedDataGroup::GoodsAndServices, "GoodsAndServices", "GoodsAndServices"},
+    {RequestedDataGroup::FinancialInfo, "FinancialInfo", "FinancialInfo"},
+    {RequestedDataGroup::POC, "POC", "POC"},
+    {RequestedDataGroup::EDIDetails, "EDIDetails", "EDIDetails"},
+    {RequestedDataGroup::DunAndBradstreetLinkage, "DunAndBradstreetLinkage",
+     "DunAndBradstreetLinkage"},
+    {RequestedDataGroup::Ungrouped, "", "DunAndBradstreetMonitoring"},
 }};
 
 // The items of a group in position order (positions of a group are contiguous).

@@ -164,7 +164,7 @@ bool IsTicked(const RequestFormValues& values, const RequestedDataItem& item) {
 void WriteRequestedData(XmlWriter& xml, const RequestFormValues& values) {
     xml.Open("RequestedData");
     for (const RequestedDataGroupInfo& group : kRequestedDataGroups) {
-        const bool grouped = group.group != RequestedDataGroup::kNone;
+        const bool grouped = !group.element.empty();
         bool opened = false;
         for (const RequestedDataItem& item : ItemsOfGroup(group.group)) {
             if (!IsTicked(values, item)) {

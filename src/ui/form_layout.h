@@ -81,7 +81,7 @@ inline constexpr std::array<GroupFramePlacement, 8> kGroupFramePlacements = {{
     {RequestedDataGroup::POC, "Frame11", {240, 5040, 4815, 3255}, 12},
     {RequestedDataGroup::EDIDetails, "Frame10", {240, 8400, 4815, 550}, 1},
     {RequestedDataGroup::DunAndBradstreetLinkage, "Frame14", {240, 9120, 4815, 855}, 2},
-    {RequestedDataGroup::kNone, "Frame15", {240, 10080, 4815, 735}, 1},
+    {RequestedDataGroup::Ungrouped, "Frame15", {240, 10080, 4815, 735}, 1},
 }};
 
 // What stands on the window itself, in front of Frame4, although it shows inside Frame5: a

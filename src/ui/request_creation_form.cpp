@@ -355,7 +355,7 @@ void RequestCreationForm::BuildRequestedData(QWidget* frame4) {
         }
         CaptionFrame* frame =
             AddFrame(windowChild ? static_cast<QWidget*>(this) : requestedDataFrame_,
-                     placement.frameName, caption->element, geometry);
+                     placement.frameName, caption->frameCaption, geometry);
         if (windowChild) {
             frame->raise();
         }

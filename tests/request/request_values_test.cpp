@@ -31,7 +31,7 @@ TEST(RequestedDataCatalogue, GroupsHoldTheirItemsInPositionOrder) {
         {RequestedDataGroup::EDIDetails, {"EDIValues", "EDIPOC"}},
         {RequestedDataGroup::DunAndBradstreetLinkage,
          {"HeadquartersParentPOC", "GlobalUltimatePOC", "DomesticUltimatePOC"}},
-        {RequestedDataGroup::kNone, {"DunAndBradstreetMonitoring"}},
+        {RequestedDataGroup::Ungrouped, {"DunAndBradstreetMonitoring"}},
     };
     int position = 1;
     for (const auto& group : expected) {
