@@ -1,5 +1,11 @@
-// The vocabulary of a request: the values record, the identifier kinds, the requested-data
-// catalogue and the registration-status entries.
+// The vocabulary of a request, in sections:
+//
+//   The values record     RequestFormValues, what the window hands to every rule
+//   Single-line fields    one row for each of the five text boxes and the status list
+//   Identifier kinds      one row for each of the four lists: box, length rule, message, elements
+//   Field names           how messages and captions name a field
+//   Requested data        the catalogue of the 33 items and their eight groups
+//   Registration status   the status list's entries
 #pragma once
 
 #include <array>
@@ -12,6 +18,16 @@
 #include "report_origin.h"
 
 namespace qevxml {
+
+// ----- The values record -----
+//
+// The window reads every control into one record; the rules, the report and the document see
+// nothing else.
+//
+// Example:
+//   RequestFormValues values;
+//   values.varDUNS = "123456789\r\n987654321";  // two lines of the DUNS box
+//   values.varRequestedData[0] = kTicked;       // position 1, BasicInfo
 
 // The state of a requested-data box. Rules test for ticked or unticked exactly, so a grayed box,
 // which the window never sets, is neither requested nor counted as left out.
@@ -40,6 +56,16 @@ struct RequestFormValues {
 
     bool operator==(const RequestFormValues&) const = default;
 };
+
+// ----- Single-line fields -----
+//
+// Each of the six has one row, walked wherever the six are handled alike: their names in
+// messages, the sendable-text rule, the document, the window's controls and the report's
+// selection.
+//
+// Example:
+//   FindSingleLineField(ReportSubject::EndDateTime)->control == "txtEndDateTime"
+//   FindSingleLineField(ReportSubject::DUNS) == nullptr
 
 // Everything about one single-line field, in record order: the five text boxes, then the status
 // list. The document holds the identification fields always, and a search criterion only when
@@ -79,6 +105,14 @@ constexpr const SingleLineFieldInfo* FindSingleLineField(ReportSubject subject) 
     }
     return nullptr;
 }
+
+// ----- Identifier kinds -----
+//
+// The four multi-line boxes each hold a list of one kind of identifier; a kind's row says
+// everything that differs between them.
+//
+// Example:
+//   kIdentifierKindInfo[0].validLengths == (1ull << 9) | (1ull << 13)  // DUNS: 9 or 13
 
 // The order of the lists in the report and in the document.
 enum class IdentifierKind { DUNS, CAGE, SSN, TIN };
@@ -126,9 +160,18 @@ inline constexpr std::array<IdentifierKindInfo, 4> kIdentifierKindInfo = {{
      "TINValue"},
 }};
 
+// ----- Field names -----
+
 // A field's name in messages and in the window's captions: "UserID", "DUNS",
 // "CurrentRegistrationStatus", "RequestedData", ...
 std::string_view FieldName(ReportSubject subject);
+
+// ----- Requested data -----
+//
+// One catalogue row per check box drives the window's layout, Clear Values and the document.
+//
+// Example:
+//   ItemsOfGroup(RequestedDataGroup::EDIDetails)  // positions 28 and 29: EDIValues, EDIPOC
 
 // Groups in document order; the Ungrouped item (position 33) is written after the last group,
 // in no group's element.
@@ -240,6 +283,8 @@ inline constexpr std::array<RequestedDataGroupInfo, 8> kRequestedDataGroups = {{
 
 // The items of a group in position order (positions of a group are contiguous).
 std::span<const RequestedDataItem> ItemsOfGroup(RequestedDataGroup group);
+
+// ----- Registration status -----
 
 // The status list's entries in list order; the empty entry means no status criterion.
 inline constexpr std::array<std::string_view, 4> RegistrationStatusValues = {"", "ACTIVE",
