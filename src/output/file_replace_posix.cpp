@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "platform.h"
@@ -21,8 +22,8 @@ constexpr int kFolderAccess = O_PATH;
 constexpr int kFolderAccess = O_RDONLY;
 #endif
 
-std::string Reason(int error) {
-    return std::strerror(error);
+Outcome Failed(int error) {
+    return Outcome::Failed(std::strerror(error));
 }
 
 class Descriptor {
@@ -182,11 +183,10 @@ std::optional<int> RewriteInPlace(int folder, std::string_view fileName, std::st
 
 }  // namespace
 
-std::optional<std::string> ReplaceFile(const std::string& folder, std::string_view fileName,
-                                       std::string_view bytes) {
+Outcome ReplaceFile(const std::string& folder, std::string_view fileName, std::string_view bytes) {
     const Descriptor folderEntry(open(folder.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC));
     if (!folderEntry.valid()) {
-        return Reason(errno);
+        return Failed(errno);
     }
     Attempt attempt{Attempt::Unsupported};
 #ifdef O_TMPFILE
@@ -196,28 +196,28 @@ std::optional<std::string> ReplaceFile(const std::string& folder, std::string_vi
         attempt = WriteNamedThenRename(folderEntry.get(), fileName, bytes);
     }
     if (attempt.outcome == Attempt::Written) {
-        return std::nullopt;
+        return Outcome::Done();
     }
     if (attempt.outcome == Attempt::Failed) {
-        return Reason(attempt.error);
+        return Failed(attempt.error);
     }
     // The folder took no new file: the reason stays the folder's unless an old file of the
     // user's own could be rewritten in its place.
     const std::optional<int> inPlace = RewriteInPlace(folderEntry.get(), fileName, bytes);
     if (inPlace == 0) {
-        return std::nullopt;
+        return Outcome::Done();
     }
-    return Reason(inPlace.value_or(attempt.error));
+    return Failed(inPlace.value_or(attempt.error));
 }
 
-std::optional<std::string> CreateOwnerOnlyFolder(const std::string& folder) {
+Outcome CreateOwnerOnlyFolder(const std::string& folder) {
     if (folder.empty()) {
-        return Reason(ENOENT);
+        return Failed(ENOENT);
     }
     for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
         if (mkdir(part.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-            return Reason(errno);
+            return Failed(errno);
         }
         if (end == std::string::npos) {
             break;
@@ -225,9 +225,9 @@ std::optional<std::string> CreateOwnerOnlyFolder(const std::string& folder) {
     }
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0) {
-        return Reason(errno);
+        return Failed(errno);
     }
-    return S_ISDIR(status.st_mode) ? std::nullopt : std::optional(Reason(ENOTDIR));
+    return S_ISDIR(status.st_mode) ? Outcome::Done() : Failed(ENOTDIR);
 }
 
 }  // namespace qevxml

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "request/request_builder.h"
@@ -14,14 +15,21 @@ namespace qevxml {
 // IE when "Output to IE" is selected, Notepad otherwise.
 enum class OutputViewer { IE, Notepad };
 
-struct ProcessStartResult {
-    bool started = false;
-    std::string error;  // the system's reason when not started
+// How a step that can fail ended: done, or failed for a reason in the system's words, which
+// the user is shown.
+//   Outcome::Done().failed == false
+//   Outcome::Failed("Permission denied").reason == "Permission denied"
+struct [[nodiscard]] Outcome {
+    bool failed = false;
+    std::string reason;  // empty when done
+
+    static Outcome Done() { return {}; }
+    static Outcome Failed(std::string why) { return {true, std::move(why)}; }
 };
 
 // Starts program with each argument passed as its own argument (no shell); does not wait.
-using ProcessStarter = std::function<ProcessStartResult(const std::string& program,
-                                                        const std::vector<std::string>& arguments)>;
+using ProcessStarter =
+    std::function<Outcome(const std::string& program, const std::vector<std::string>& arguments)>;
 
 // The full path of an executable found on PATH, or the empty text.
 using ProgramFinder = std::function<std::string(const std::string& name)>;

@@ -26,12 +26,8 @@ ProcessStarter DetachedProcessStarter() {
         QProcess process;
         process.setProgram(QString::fromStdString(program));
         process.setArguments(argumentList);
-        ProcessStartResult result;
-        result.started = process.startDetached();
-        if (!result.started) {
-            result.error = process.errorString().toStdString();
-        }
-        return result;
+        return process.startDetached() ? Outcome::Done()
+                                       : Outcome::Failed(process.errorString().toStdString());
     };
 }
 

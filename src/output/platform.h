@@ -3,7 +3,6 @@
 // picks one.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,13 +17,12 @@ namespace qevxml {
 // a link, a pipe or a device at the name is replaced, never written through, and a failed write
 // leaves the old file as it was. Where the folder takes no new file, an old regular file of the
 // user's own is rewritten in place: its new size is reserved before the first byte, so a full
-// disk leaves it whole. Returns the system's reason on failure.
-std::optional<std::string> ReplaceFile(const std::string& folder, std::string_view fileName,
-                                       std::string_view bytes);
+// disk leaves it whole.
+Outcome ReplaceFile(const std::string& folder, std::string_view fileName, std::string_view bytes);
 
-// Creates folder with any missing parents, each new one owner-only. Returns the system's reason
-// on failure; an existing folder is left as it is.
-std::optional<std::string> CreateOwnerOnlyFolder(const std::string& folder);
+// Creates folder with any missing parents, each new one owner-only; an existing folder is left
+// as it is.
+Outcome CreateOwnerOnlyFolder(const std::string& folder);
 
 // folder, the platform's one separator, then fileName.
 std::string JoinNativePath(const std::string& folder, std::string_view fileName);

@@ -1,5 +1,7 @@
 #include "sample_file.h"
 
+#include <utility>
+
 #include "platform.h"
 
 namespace qevxml {
@@ -30,17 +32,15 @@ std::optional<std::string> WriteSampleFile(const OutputEnvironment& environment,
             lastReason = kNotUtf8FolderReason;
             continue;
         }
-        std::optional<std::string> failure;
-        if (folder == &environment.dataFolder) {
-            failure = CreateOwnerOnlyFolder(*folder);
+        Outcome written =
+            folder == &environment.dataFolder ? CreateOwnerOnlyFolder(*folder) : Outcome::Done();
+        if (!written.failed) {
+            written = ReplaceFile(*folder, fileName, bytes);
         }
-        if (!failure) {
-            failure = ReplaceFile(*folder, fileName, bytes);
-        }
-        if (!failure) {
+        if (!written.failed) {
             return lastPath;
         }
-        lastReason = *failure;
+        lastReason = std::move(written.reason);
     }
     environment.showMessageBox(WriteFailureMessage(lastPath, lastReason));
     return std::nullopt;

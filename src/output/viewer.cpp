@@ -23,9 +23,9 @@ bool LaunchViewer(const OutputEnvironment& environment, OutputViewer viewer,
         environment.showMessageBox(NoViewerMessage(path));
         return false;
     }
-    const ProcessStartResult result = environment.startProcess(program, {path});
-    if (!result.started) {
-        environment.showMessageBox(StartFailureMessage(program, result.error));
+    const Outcome started = environment.startProcess(program, {path});
+    if (started.failed) {
+        environment.showMessageBox(StartFailureMessage(program, started.reason));
         return false;
     }
     return true;

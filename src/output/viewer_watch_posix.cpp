@@ -245,7 +245,7 @@ ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
                                                    const std::vector<std::string>& arguments) {
         int errorPipe[2];
         if (::pipe(errorPipe) != 0) {
-            return ProcessStartResult{false, SystemReason(errno)};
+            return Outcome::Failed(SystemReason(errno));
         }
         // The viewer gets the writing end as its stderr, and nothing else of the pipe.
         ::fcntl(errorPipe[0], F_SETFD, FD_CLOEXEC);
@@ -283,11 +283,11 @@ ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
         ::close(errorPipe[1]);
         if (error != 0) {
             ::close(errorPipe[0]);
-            return ProcessStartResult{false, SystemReason(error)};
+            return Outcome::Failed(SystemReason(error));
         }
         ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
         new ViewerWatch(pid, errorPipe[0], program, report, watchTime);
-        return ProcessStartResult{true, ""};
+        return Outcome::Done();
     };
 }
 

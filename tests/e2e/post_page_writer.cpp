@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         },
         [&](const std::string&, const std::vector<std::string>& arguments) {
             viewerArguments = arguments;  // the browser test opens the page itself
-            return qevxml::ProcessStartResult{true, ""};
+            return qevxml::Outcome::Done();
         },
         [](const std::string& name) { return "/test/" + name; },
     };

@@ -34,7 +34,7 @@ class RecordingEnvironment {
 
     // Programs that the fake finder knows; each is found as "/fake/bin/NAME".
     std::set<std::string> programsOnPath = {"firefox", "gedit"};
-    ProcessStartResult startResult = {true, ""};
+    Outcome startResult = Outcome::Done();
 
     std::vector<std::string> messages;
     std::vector<RecordedStart> starts;

@@ -56,7 +56,7 @@ TEST(LaunchViewer, StartsTheFirstProgramFoundWithThePathAsItsOneArgument) {
 
 TEST(LaunchViewer, AStartThatFailsSaysWhichProgramAndWhy) {
     RecordingEnvironment recorder;
-    recorder.startResult = {false, "execv: Permission denied"};
+    recorder.startResult = Outcome::Failed("execv: Permission denied");
     EXPECT_FALSE(LaunchViewer(recorder.environment(), OutputViewer::Notepad, kPath));
     EXPECT_EQ(recorder.messages, std::vector<std::string>{
                                      "Could not start /fake/bin/gedit: execv: Permission denied"});

@@ -145,9 +145,9 @@ TEST(WatchedViewer, PassesThePathAsOneArgumentWithoutAShell) {
 
 TEST(WatchedViewer, OneThatCannotStartSaysWhy) {
     const ProcessStarter start = WatchedProcessStarter([](const std::string&) {}, kWatchTime);
-    const ProcessStartResult result = start("/nonexistent/x-www-browser", {"file.xml"});
-    EXPECT_FALSE(result.started);
-    EXPECT_EQ(result.error, "No such file or directory");
+    const Outcome started = start("/nonexistent/x-www-browser", {"file.xml"});
+    EXPECT_TRUE(started.failed);
+    EXPECT_EQ(started.reason, "No such file or directory");
 }
 
 // 'R', 'S', 'Z' ... from /proc, or 0 when there is no such process.
