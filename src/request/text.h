@@ -7,28 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "internal/utf8_bytes.h"
+
 namespace qevxml {
 
-// A byte that continues a UTF-8 sequence (10xxxxxx) rather than starting a character.
-constexpr bool IsContinuationByte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// The bytes of the UTF-8 sequence that a byte starts, from its high bits alone: 1 to 4, or 0
-// for a byte that starts none (a continuation byte, or 0xF8 and above).
+// The UTF-8 byte tests, for every layer; they live in internal/ so that the scanners there can
+// use them too.
+//   IsContinuationByte('\xA9') == true
 //   SequenceLength('a') == 1, SequenceLength(0xC3) == 2, SequenceLength(0xA9) == 0
-constexpr std::size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        return 2;
-    }
-    if ((lead & 0xF0) == 0xE0) {
-        return 3;
-    }
-    return (lead & 0xF8) == 0xF0 ? 4 : 0;
-}
+using internal::IsContinuationByte;
+using internal::SequenceLength;
 
 // Number of code points: every byte that does not continue a sequence starts a character.
 // CountCharacters("Zoë") == 3. Bytes that are not valid UTF-8 count as one character each

@@ -1,7 +1,7 @@
 #include "text_position.h"
 
 #include "entry_rule.h"
-#include "request/text.h"
+#include "utf8_bytes.h"
 
 namespace qevxml::internal {
 
