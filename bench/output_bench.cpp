@@ -18,7 +18,7 @@ constexpr std::string_view kUrl = "https://qev.example.org/QEVXML/xml.asmx/QEVXM
 
 std::string RequestDocument(std::size_t dunsCount) {
     return CreateRequestXML(ValidRequest(dunsCount),
-                            [](const std::string& report) { RejectedInput(report); });
+                            [](const std::string& report, const auto&) { RejectedInput(report); });
 }
 
 void BuildPostPage(benchmark::State& state) {

@@ -42,7 +42,8 @@ BENCHMARK(ParseIdentifierList_OneEntryRepeated)
     ->Unit(benchmark::kMicrosecond);
 
 std::string BuildOrFail(const RequestFormValues& values) {
-    return CreateRequestXML(values, [](const std::string& report) { RejectedInput(report); });
+    return CreateRequestXML(values,
+                            [](const std::string& report, const auto&) { RejectedInput(report); });
 }
 
 void CreateRequestXML_Duns(benchmark::State& state) {

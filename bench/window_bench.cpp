@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <memory>
 
+#include "app/program_environment.h"
 #include "box_text.h"
 #include "ui/request_creation_form.h"
 #include "ui/text_edge.h"
@@ -15,8 +16,8 @@ namespace {
 
 void RequestCreationForm_ConstructAndShow(benchmark::State& state) {
     for (auto _ : state) {
-        auto form = std::make_unique<RequestCreationForm>(
-            QStringLiteral("WOLFGRIN"), RequestCreationForm::ProgramEnvironment());
+        auto form =
+            std::make_unique<RequestCreationForm>(QStringLiteral("WOLFGRIN"), ProgramEnvironment());
         form->show();
         // Delivers the expose and the paint that showing queued.
         QCoreApplication::processEvents();

@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "app/program_environment.h"
 #include "box_text.h"
 #include "output/sample_file.h"
 #include "process_figures.h"
@@ -96,9 +97,10 @@ int Run(const std::string& mode, std::size_t count, const QString& boxName) {
     const QByteArray path = QFile::encodeName(folder.path()) + ':' + qgetenv("PATH");
     qputenv("PATH", path);
 
-    OutputEnvironment environment = RequestCreationForm::ProgramEnvironment();
+    OutputEnvironment environment = ProgramEnvironment();
     environment.applicationFolder = folder.path().toStdString();
     environment.showMessageBox = [](const std::string& message) { Fail(message); };
+    environment.showReport = [](const std::string& report, const auto&) { Fail(report); };
     auto* form = new RequestCreationForm(QStringLiteral("WOLFGRIN"), environment);
     RequestCreationWindow window(form);
     window.ShowCentred();
@@ -146,7 +148,7 @@ int Run(const std::string& mode, std::size_t count, const QString& boxName) {
 
     const RequestFormValues values = form->ReadFormValues();
     MeasureStep("build-and-write", [&] {
-        const std::string document = CreateRequestXML(values, environment.showMessageBox);
+        const std::string document = CreateRequestXML(values, environment.showReport);
         if (!WriteSampleFile(environment, kRequestSampleFileName, document)) {
             Fail("the sample file was not written");
         }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/program_environment.h"
+#include "identity/program_identity.h"
 #include "ui/default_password.h"
 #include "ui/form_layout.h"
 #include "ui/request_creation_form.h"
@@ -63,7 +65,7 @@ Start ReadCommandLine(int argc, char* argv[]) {
         return Start::kDone;
     }
     if (parser.isSet(version)) {
-        Print(stdout, name + QStringLiteral(" ") + QStringLiteral(QEVXML_VERSION) + u'\n');
+        Print(stdout, name + QStringLiteral(" ") + QLatin1String(qevxml::kVersion) + u'\n');
         return Start::kDone;
     }
     return Start::kWindow;
@@ -94,12 +96,12 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral(QEVXML_APP_ID));
+    QGuiApplication::setDesktopFileName(QLatin1String(qevxml::kDesktopId));
     QApplication::setFont(qevxml::FormFont());
 
     const qevxml::DefaultPasswordSetting defaultPassword = qevxml::ReadDefaultPasswordSetting();
-    qevxml::RequestCreationWindow window(new qevxml::RequestCreationForm(
-        defaultPassword.password, qevxml::RequestCreationForm::ProgramEnvironment()));
+    qevxml::RequestCreationWindow window(
+        new qevxml::RequestCreationForm(defaultPassword.password, qevxml::ProgramEnvironment()));
     window.ShowCentred();
     qevxml::ReportDefaultPasswordProblem(&window, defaultPassword);
     return QApplication::exec();

@@ -6,15 +6,9 @@
 
 namespace qevxml {
 
-std::string BuildRequestText(const OutputEnvironment& environment,
-                             const RequestFormValues& values) {
-    return environment.showReport ? CreateRequestXML(values, environment.showReport)
-                                  : CreateRequestXML(values, environment.showMessageBox);
-}
-
 void DisplayRequest(const OutputEnvironment& environment, const RequestFormValues& values,
                     OutputViewer viewer) {
-    const std::string requestText = BuildRequestText(environment, values);
+    const std::string requestText = CreateRequestXML(values, environment.showReport);
     if (requestText.empty()) {
         return;  // the builder has shown its report
     }

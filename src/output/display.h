@@ -8,10 +8,6 @@
 
 namespace qevxml {
 
-// The request text, or the empty text once the builder has shown its report through the
-// environment's showReport where set, else its message box.
-std::string BuildRequestText(const OutputEnvironment& environment, const RequestFormValues& values);
-
 // Builds the request; when there is one, writes it to the request sample file and starts the
 // viewer on it. An invalid request stops after the builder's report; nothing is written.
 void DisplayRequest(const OutputEnvironment& environment, const RequestFormValues& values,

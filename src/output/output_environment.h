@@ -40,10 +40,9 @@ struct OutputEnvironment {
     MessageBoxCallable showMessageBox;
     ProcessStarter startProcess;
     ProgramFinder findProgram;
-    std::string dataFolder = {};  // the user's, where the program's takes no file
-    // Shows the builder's report with the origins of its lines; where unset, the report goes to
-    // showMessageBox.
-    ReportCallable showReport = {};
+    std::string dataFolder;  // the user's, where the program's takes no file
+    // Shows the builder's report with the origins of its lines.
+    ReportCallable showReport;
 };
 
 }  // namespace qevxml

@@ -1,6 +1,6 @@
 #include "post_page.h"
 
-#include "display.h"
+#include "request/request_builder.h"
 #include "request/text.h"
 #include "sample_file.h"
 #include "viewer.h"
@@ -60,7 +60,7 @@ void PostRequest(const OutputEnvironment& environment, const RequestFormValues& 
         environment.showMessageBox(std::string(kUrlMessage));
         return;
     }
-    const std::string requestText = BuildRequestText(environment, values);
+    const std::string requestText = CreateRequestXML(values, environment.showReport);
     if (requestText.empty()) {
         return;  // the builder has shown its report
     }

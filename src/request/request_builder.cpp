@@ -110,14 +110,6 @@ RequestBuild BuildRequest(const RequestFormValues& values) {
     return build;
 }
 
-std::string CreateRequestXML(const RequestFormValues& values,
-                             const MessageBoxCallable& showMessageBox) {
-    return CreateRequestXML(
-        values, [&showMessageBox](const std::string& report, const std::vector<ReportOrigin>&) {
-            showMessageBox(report);
-        });
-}
-
 std::string CreateRequestXML(const RequestFormValues& values, const ReportCallable& showReport) {
     RequestBuild build = BuildRequest(values);
     if (!build.varERRORMsg.empty()) {

@@ -48,12 +48,8 @@ struct RequestBuild {
 // Applies every rule in order and either reports every problem or formats the document.
 RequestBuild BuildRequest(const RequestFormValues& values);
 
-// BuildRequest, then: a non-empty report is shown whole, once, and the empty text is returned;
-// otherwise the document is returned and nothing is shown.
-std::string CreateRequestXML(const RequestFormValues& values,
-                             const MessageBoxCallable& showMessageBox);
-
-// The same, showing the report with the origins of its lines.
+// BuildRequest, then: a non-empty report is shown whole, once, with the origins of its lines,
+// and the empty text is returned; otherwise the document is returned and nothing is shown.
 std::string CreateRequestXML(const RequestFormValues& values, const ReportCallable& showReport);
 
 }  // namespace qevxml

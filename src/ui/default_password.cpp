@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "identity/program_identity.h"
 #include "message_box.h"
 #include "native_path.h"
 
@@ -69,7 +70,7 @@ QString DefaultPasswordSettingsFile() {
     return QDir::current().absoluteFilePath(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
         QStringLiteral("/%1/%2.conf")
-            .arg(QLatin1String(kSettingsOrganization), QLatin1String(kSettingsApplication)));
+            .arg(QLatin1String(kOrganizationName), QLatin1String(kApplicationName)));
 #endif
 }
 
@@ -138,8 +139,8 @@ DefaultPasswordSetting ReadDefaultPasswordSetting() {
     if (!settingsFile.isEmpty()) {
         return ReadDefaultPasswordSetting(settingsFile);
     }
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kSettingsOrganization,
-                             kSettingsApplication);
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganizationName,
+                             kApplicationName);
     const QVariant value = settings.value(kDefaultPasswordKey);
     if (!value.isValid()) {
         return {QString::fromLatin1(kFallbackDefaultPassword), QString()};

@@ -7,11 +7,9 @@ class QWidget;
 
 namespace qevxml {
 
-// Where the setting lives: on Linux ~/.config/QEVXML/qevxml-request.conf (under
-// $XDG_CONFIG_HOME when set), on Windows the registry key
-// HKEY_CURRENT_USER\Software\QEVXML\qevxml-request.
-inline constexpr char kSettingsOrganization[] = "QEVXML";
-inline constexpr char kSettingsApplication[] = "qevxml-request";
+// The setting lives where the program's identity names it (identity/program_identity.h): on
+// Linux ~/.config/QEVXML/qevxml-request.conf (under $XDG_CONFIG_HOME when set), on Windows the
+// registry key HKEY_CURRENT_USER\Software\QEVXML\qevxml-request.
 inline constexpr char kDefaultPasswordKey[] = "DefaultPassword";
 
 // The example account's password, used when the setting is missing.

@@ -17,15 +17,12 @@
 #include <vector>
 
 #include "caption_frame.h"
-#include "default_password.h"
 #include "form_layout.h"
 #include "message_box.h"
 #include "multi_line_box.h"
 #include "origin_selection.h"
 #include "output/display.h"
-#include "output/platform.h"
 #include "output/post_page.h"
-#include "output/viewer_watch.h"
 #include "report_details.h"
 #include "single_line_box.h"
 #include "text_edge.h"
@@ -208,17 +205,6 @@ void MakeOptionGroupOneStop(QRadioButton* first, QRadioButton* second) {
 
 }  // namespace
 
-OutputEnvironment RequestCreationForm::ProgramEnvironment() {
-    OutputEnvironment environment;
-    environment.applicationFolder = ProgramFolder();
-    environment.dataFolder = UserDataFolder(kSettingsOrganization, kSettingsApplication);
-    // A viewer that fails at once is reported over whichever window is active by then.
-    environment.startProcess = WatchedProcessStarter(
-        [](const std::string& message) { ShowMessageBox(QApplication::activeWindow(), message); });
-    environment.findProgram = PathProgramFinder();
-    return environment;
-}
-
 RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
                                          OutputEnvironment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)) {
@@ -226,12 +212,12 @@ RequestCreationForm::RequestCreationForm(const QString& defaultPassword,
         environment_.showMessageBox = [this](const std::string& message) {
             ShowMessageBox(this, message);
         };
-        if (!environment_.showReport) {
-            environment_.showReport = [this](const std::string& report,
-                                             const std::vector<ReportOrigin>& origins) {
-                ShowReport(report, origins);
-            };
-        }
+    }
+    if (!environment_.showReport) {
+        environment_.showReport = [this](const std::string& report,
+                                         const std::vector<ReportOrigin>& origins) {
+            ShowReport(report, origins);
+        };
     }
     setObjectName(QStringLiteral("RequestCreationForm"));
     setWindowTitle(QString::fromLatin1(kWindowCaption));

@@ -32,13 +32,9 @@ class RequestCreationForm : public QWidget {
     Q_OBJECT
 
   public:
-    // The real program's environment: the executable's folder, the detached process start and
-    // the PATH look-up; its message box is the form's own.
-    static OutputEnvironment ProgramEnvironment();
-
-    // When environment.showMessageBox is empty, messages appear in the modal ShowMessageBox
-    // over this window, and so do reports, with their details (ShowReport), unless
-    // environment.showReport is set.
+    // Where environment.showMessageBox is empty, messages appear in the modal ShowMessageBox
+    // over this window; where environment.showReport is empty, reports appear there with their
+    // details (ShowReport).
     RequestCreationForm(const QString& defaultPassword, OutputEnvironment environment,
                         QWidget* parent = nullptr);
 

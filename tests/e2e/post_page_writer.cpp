@@ -40,13 +40,18 @@ int main(int argc, char** argv) {
             return qevxml::Outcome::Done();
         },
         [](const std::string& name) { return "/test/" + name; },
+        {},
+        [&](const std::string& report, const std::vector<qevxml::ReportOrigin>&) {
+            std::cerr << "report: " << report << '\n';
+            messageShown = true;
+        },
     };
     qevxml::PostRequest(environment, values, argv[2], qevxml::OutputViewer::IE);
     if (messageShown || viewerArguments.size() != 1) {
         return 1;
     }
 
-    const std::string request = qevxml::CreateRequestXML(values, environment.showMessageBox);
+    const std::string request = qevxml::CreateRequestXML(values, environment.showReport);
     std::ofstream(std::string(argv[1]) + "/expected-request.xml", std::ios::binary) << request;
     std::cout << viewerArguments[0] << '\n';
     return 0;

@@ -58,6 +58,9 @@ class RecordingEnvironment {
                 return programsOnPath.contains(name) ? "/fake/bin/" + name : std::string();
             },
             dataFolder,
+            [this](const std::string& report, const std::vector<ReportOrigin>&) {
+                messages.push_back(report);
+            },
         };
     }
 

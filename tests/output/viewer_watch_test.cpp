@@ -88,6 +88,8 @@ void LaunchWatched(Launch& launch, const std::string& file) {
             [&launch](const std::string& message) { launch.messages.push_back(message); },
             kWatchTime),
         PathProgramFinder(),
+        {},
+        {},
     };
     launch.started = LaunchViewer(environment, OutputViewer::IE, file);
 }

@@ -363,7 +363,9 @@ TEST(CreateRequestXML, ShowsTheReportWithItsOrigins) {
 
 TEST(CreateRequestXML, ShowsTheWholeReportOnceAndReturnsNothing) {
     std::vector<std::string> shown;
-    const auto record = [&shown](const std::string& message) { shown.push_back(message); };
+    const auto record = [&shown](const std::string& message, const std::vector<ReportOrigin>&) {
+        shown.push_back(message);
+    };
 
     EXPECT_EQ(CreateRequestXML(StartValues(), record), "");
     ASSERT_EQ(shown.size(), 1u);

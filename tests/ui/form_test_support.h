@@ -32,6 +32,7 @@ class FormTest : public ::testing::Test {
     void OpenWithItsOwnMessageBox() {
         OutputEnvironment environment = recorder_.environment();
         environment.showMessageBox = nullptr;
+        environment.showReport = nullptr;
         Open(QStringLiteral("WOLFGRIN"), environment);
     }
 

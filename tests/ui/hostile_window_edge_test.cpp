@@ -126,6 +126,7 @@ TEST(HostileWindowReport, AMillionBadLinesOpenTheReportAtOnce) {
     RecordingEnvironment recorder;
     OutputEnvironment environment = recorder.environment();
     environment.showMessageBox = nullptr;
+    environment.showReport = nullptr;
     RequestCreationForm form(QStringLiteral("WOLFGRIN"), environment);
     form.findChild<QCheckBox*>(QStringLiteral("chkBasicInfo"))->setChecked(true);
     constexpr int kLines = 1'000'000;
