@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT = 30
 
@@ -63,9 +64,21 @@ def the_program(pid):
     return None
 
 
+def role_of(node):
+    """The role's name, or None for an object that is gone (a box closed meanwhile)."""
+    try:
+        return node.getRoleName()
+    except GLib.GError:
+        return None
+
+
 def windows(app, role):
-    shown = [app.getChildAtIndex(index) for index in range(app.childCount)]
-    return [window for window in shown if window is not None and window.getRoleName() == role]
+    """The program's windows of a role; None while its windows change under the reading."""
+    try:
+        shown = [app.getChildAtIndex(index) for index in range(app.childCount)]
+    except GLib.GError:
+        return None
+    return [window for window in shown if window is not None and role_of(window) == role]
 
 
 def find(nodes, role, name):
@@ -83,7 +96,7 @@ def check_report(app, nodes):
     # A DUNS of five characters and nothing requested: two lines, each with where it comes from.
     find(nodes, "text", "DUNS").queryEditableText().setTextContents("12345")
     find(nodes, "push button", "Display QEVXMLRequest").queryAction().doAction(0)
-    alert = wait_for("alert", lambda: next(iter(windows(app, "alert")), None))
+    alert = wait_for("alert", lambda: next(iter(windows(app, "alert") or []), None))
     check(alert.name == "QEVXMLRequest", f"the alert's name: {alert.name!r}")
 
     texts = {node.name: node for node in descendants(alert) if "Text" in node.get_interfaces()}
@@ -103,7 +116,7 @@ def check_report(app, nodes):
     check(first[0] == WHERE[:WHERE.index("\n") + 1], f"where's first line {first}")
 
     find(list(descendants(alert)), "push button", "OK").queryAction().doAction(0)
-    wait_for("alert closed", lambda: True if not windows(app, "alert") else None)
+    wait_for("alert closed", lambda: True if windows(app, "alert") == [] else None)
 
 
 def main():
