@@ -205,7 +205,7 @@ class TextPartAccessible : public QAccessibleInterface, public QAccessibleTextIn
     }
 
   private:
-    // The toolkit's answer for the whole text, found in the lines around the offset: a window
+    // FindTextItem's answer for the whole text, found in the lines around the offset: a window
     // of lines that widens until the answer neither reaches nor leans on one of its cut edges.
     QString Find(TextSide side, int offset, QAccessible::TextBoundaryType type, int* start,
                  int* end) const {
@@ -245,7 +245,8 @@ class TextPartAccessible : public QAccessibleInterface, public QAccessibleTextIn
             bool cutBefore = first > 0 && windowStart <= 0;
             bool cutAfter = last < lines - 1 && windowEnd >= window.size();
             if (windowStart < 0) {
-                // Nothing found: true only where the window reaches the side that was searched.
+                // "Nothing" holds only where the window reaches the text's edge on the side
+                // that was searched.
                 cutBefore = side != TextSide::After && first > 0;
                 cutAfter = side != TextSide::Before && last < lines - 1;
             }
