@@ -38,6 +38,10 @@ test_packages=(
     xvfb
     xauth
     x11-utils
+    # the window read over the accessibility bus: a private session bus, AT-SPI, a reader
+    dbus-daemon
+    at-spi2-core
+    python3-pyatspi
 )
 
 purpose=${1:-run}

@@ -13,7 +13,10 @@ constexpr int kCaptionPadding = 2;
 
 }  // namespace
 
-CaptionFrame::CaptionFrame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+CaptionFrame::CaptionFrame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
+    // Without a name of its own, a frame inside another is announced by the outer one's caption.
+    setAccessibleName(caption);
+}
 
 int CaptionFrame::CaptionExtent() const {
     return kCaptionIndent + 2 * kCaptionPadding + fontMetrics().horizontalAdvance(title());

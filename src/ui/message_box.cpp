@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include <QAccessibleWidget>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QIcon>
@@ -10,7 +11,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "text_edge.h"
 #include "text_lines_view.h"
 
 namespace qevxml {
@@ -25,12 +25,25 @@ constexpr int kScreenReserve = 140;
 constexpr int kMinAreaHeight = 100;
 // Only the first lines are measured for the width; a long report wraps at the widest width.
 constexpr int kMeasuredLines = 1000;
-constexpr std::size_t kSpokenMessageSize = 64 * 1024;
+
+// Announced as an alert, as the toolkit's own message box is.
+QAccessibleInterface* MessageBoxFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(MessageBoxDialog::staticMetaObject.className()) &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 MessageBoxDialog::MessageBoxDialog(std::string message, std::string details, QWidget* parent)
     : QDialog(parent), textView_(new TextLinesView), okButton_(nullptr) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(MessageBoxFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setObjectName(QStringLiteral("MessageBox"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setModal(true);
@@ -39,14 +52,9 @@ MessageBoxDialog::MessageBoxDialog(std::string message, std::string details, QWi
     textView_->setFrameShape(QFrame::NoFrame);
     // Shown on the dialog's own background, as a message rather than an input box.
     textView_->viewport()->setBackgroundRole(QPalette::Window);
-    // A screen reader reads the message from the view's description, up to a size it can use.
-    textView_->setAccessibleName(QString::fromLatin1(kApplicationTitle));
-    if (message.size() <= kSpokenMessageSize) {
-        textView_->setAccessibleDescription(FromUtf8(message));
-    }
-    textView_->AddText(std::move(message));
+    textView_->AddText(std::move(message), QStringLiteral("Report"));
     if (!details.empty()) {
-        textView_->AddText(std::move(details));
+        textView_->AddText(std::move(details), QStringLiteral("Where"));
     }
 
     const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
@@ -73,6 +81,12 @@ MessageBoxDialog::MessageBoxDialog(std::string message, std::string details, QWi
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     okButton_->setFocus();
+}
+
+void MessageBoxDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void ShowMessageBox(QWidget* parent, const std::string& message, const std::string& details) {

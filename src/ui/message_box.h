@@ -17,7 +17,8 @@ inline constexpr char kApplicationTitle[] = "QEVXMLRequest";
 // A modal box with the message as plain text, an OK button only, no icon and the
 // application's title. Details, when there are any, stand below the message in the same
 // scrolling view, as their own selectable text. The view lays out only what is on screen, so
-// a message of any length opens at once and OK stays on screen.
+// a message of any length opens at once and OK stays on screen. A screen reader meets an alert
+// holding the texts "Report" and, with details, "Where".
 class MessageBoxDialog : public QDialog {
     Q_OBJECT
 
@@ -28,6 +29,9 @@ class MessageBoxDialog : public QDialog {
 
     TextLinesView* textView() const { return textView_; }
     QPushButton* okButton() const { return okButton_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     TextLinesView* textView_;

@@ -1,5 +1,6 @@
 #include "text_lines_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "text_edge.h"
+#include "text_lines_accessible.h"
 
 namespace qevxml {
 
@@ -23,6 +25,7 @@ constexpr int kMargin = 4;
 }  // namespace
 
 TextLinesView::TextLinesView(QWidget* parent) : QAbstractScrollArea(parent) {
+    InstallTextLinesAccessibility();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
@@ -32,8 +35,8 @@ TextLinesView::TextLinesView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TextLinesView::~TextLinesView() = default;
 
-void TextLinesView::AddText(std::string text) {
-    Piece piece{std::move(text), {}, RowCount() + (texts_.empty() ? 0 : 1)};
+void TextLinesView::AddText(std::string text, QString name) {
+    Piece piece{std::move(text), {}, RowCount() + (texts_.empty() ? 0 : 1), std::move(name), {}};
     const std::string& bytes = piece.bytes;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -54,19 +57,189 @@ int TextLinesView::LineCount(int text) const {
     return static_cast<int>(texts_[static_cast<std::size_t>(text)].lineStarts.size());
 }
 
-QString TextLinesView::Line(int text, int line) const {
-    const Piece& piece = texts_[static_cast<std::size_t>(text)];
-    const auto index = static_cast<std::size_t>(line);
-    const std::size_t start = piece.lineStarts[index];
+std::string_view TextLinesView::LineBytes(const Piece& piece, std::size_t line) const {
+    const std::size_t start = piece.lineStarts[line];
     std::size_t end =
-        index + 1 < piece.lineStarts.size() ? piece.lineStarts[index + 1] : piece.bytes.size();
+        line + 1 < piece.lineStarts.size() ? piece.lineStarts[line + 1] : piece.bytes.size();
     if (end > start && piece.bytes[end - 1] == '\n') {
         --end;
     }
     if (end > start && piece.bytes[end - 1] == '\r') {
         --end;
     }
-    return FromUtf8(std::string_view(piece.bytes).substr(start, end - start));
+    return std::string_view(piece.bytes).substr(start, end - start);
+}
+
+QString TextLinesView::Line(int text, int line) const {
+    return FromUtf8(LineBytes(PieceAt(text), static_cast<std::size_t>(line)));
+}
+
+const std::vector<qsizetype>& TextLinesView::LineOffsets(int text) const {
+    const Piece& piece = PieceAt(text);
+    if (!piece.lineOffsets.empty()) {
+        return piece.lineOffsets;
+    }
+    std::vector<qsizetype>& offsets = piece.lineOffsets;
+    offsets.reserve(piece.lineStarts.size() + 1);
+    qsizetype offset = 0;
+    for (std::size_t line = 0; line < piece.lineStarts.size(); ++line) {
+        offsets.push_back(offset);
+        const std::string_view bytes = LineBytes(piece, line);
+        unsigned char high = 0;
+        for (const char byte : bytes) {
+            high |= static_cast<unsigned char>(byte);
+        }
+        // Only a line beyond ASCII is decoded, so that its length is the one Line() shows.
+        offset +=
+            (high & 0x80) == 0 ? static_cast<qsizetype>(bytes.size()) : FromUtf8(bytes).size();
+        ++offset;
+    }
+    offsets.push_back(offset);
+    return offsets;
+}
+
+qsizetype TextLinesView::CharacterCount(int text) const {
+    return LineCount(text) == 0 ? 0 : LineOffsets(text).back() - 1;
+}
+
+int TextLinesView::LineAtOffset(int text, qsizetype offset) const {
+    const std::vector<qsizetype>& offsets = LineOffsets(text);
+    if (offsets.size() < 2) {
+        return 0;
+    }
+    const auto after = std::upper_bound(offsets.begin(), offsets.end() - 1, offset);
+    return std::max(0, static_cast<int>(after - offsets.begin()) - 1);
+}
+
+qsizetype TextLinesView::LineOffset(int text, int line) const {
+    return LineOffsets(text)[static_cast<std::size_t>(line)];
+}
+
+QString TextLinesView::TextRange(int text, qsizetype start, qsizetype end) const {
+    start = std::max<qsizetype>(start, 0);
+    end = std::min(end, CharacterCount(text));
+    QString range;
+    if (start >= end) {
+        return range;
+    }
+    const std::vector<qsizetype>& offsets = LineOffsets(text);
+    for (int line = LineAtOffset(text, start); offsets[static_cast<std::size_t>(line)] < end;
+         ++line) {
+        const qsizetype lineStart = offsets[static_cast<std::size_t>(line)];
+        const QString content = Line(text, line);
+        const qsizetype from = std::max<qsizetype>(start - lineStart, 0);
+        range +=
+            QStringView(content).sliced(from, std::min(end - lineStart, content.size()) - from);
+        if (end > lineStart + content.size()) {
+            range += u'\n';
+        }
+    }
+    return range;
+}
+
+TextLinesView::Position TextLinesView::PositionOf(int text, qsizetype offset) const {
+    const int line = LineAtOffset(text, offset);
+    const qsizetype column =
+        std::clamp<qsizetype>(offset - LineOffset(text, line), 0,
+                              LineOffset(text, line + 1) - 1 - LineOffset(text, line));
+    return {PieceAt(text).firstRow + line, static_cast<int>(column)};
+}
+
+qsizetype TextLinesView::OffsetOf(int text, const Position& position) const {
+    const int line = position.row - PieceAt(text).firstRow;
+    if (position.row < 0 || line < 0 || line >= LineCount(text)) {
+        return -1;
+    }
+    return LineOffset(text, line) + position.column;
+}
+
+bool TextLinesView::SelectionIn(int text, qsizetype* start, qsizetype* end) const {
+    const qsizetype anchor = OffsetOf(text, anchor_);
+    const qsizetype cursor = OffsetOf(text, cursor_);
+    if (anchor < 0 || cursor < 0 || anchor == cursor) {
+        return false;
+    }
+    *start = std::min(anchor, cursor);
+    *end = std::max(anchor, cursor);
+    return true;
+}
+
+qsizetype TextLinesView::CursorIn(int text) const {
+    return OffsetOf(text, cursor_);
+}
+
+int TextLinesView::CurrentText() const {
+    return cursor_.row >= 0 ? std::max(0, PlaceOf(cursor_.row).text) : 0;
+}
+
+void TextLinesView::Select(int text, qsizetype anchor, qsizetype cursor) {
+    if (LineCount(text) == 0) {
+        return;
+    }
+    const qsizetype count = CharacterCount(text);
+    anchor_ = PositionOf(text, std::clamp<qsizetype>(anchor, 0, count));
+    cursor_ = PositionOf(text, std::clamp<qsizetype>(cursor, 0, count));
+    ScrollToOffset(text, std::clamp<qsizetype>(cursor, 0, count));
+    viewport()->update();
+    AnnounceSelection();
+}
+
+void TextLinesView::ScrollToOffset(int text, qsizetype offset) {
+    if (LineCount(text) == 0) {
+        return;
+    }
+    const int row = PositionOf(text, offset).row;
+    UpdateVisibleRows();
+    for (const VisibleRow& shown : visible_) {
+        if (shown.row == row && shown.top + shown.height <= viewport()->height()) {
+            return;
+        }
+    }
+    verticalScrollBar()->setValue(row);
+}
+
+QRect TextLinesView::CharacterRect(int text, qsizetype offset) {
+    if (offset < 0 || offset >= CharacterCount(text)) {
+        return {};
+    }
+    const Position at = PositionOf(text, offset);
+    UpdateVisibleRows();
+    for (const VisibleRow& shown : visible_) {
+        if (shown.row != at.row || shown.layout == nullptr) {
+            continue;
+        }
+        const QString& content = shown.layout->text();
+        const QTextLine line = shown.layout->lineForTextPosition(at.column);
+        if (!line.isValid()) {
+            // The line feed after the line's last character.
+            return {};
+        }
+        const int left = static_cast<int>(line.cursorToX(at.column));
+        const int right = at.column < content.size()
+                              ? static_cast<int>(line.cursorToX(at.column + 1))
+                              : left + fontMetrics().averageCharWidth();
+        return QRect(kMargin + std::min(left, right), shown.top + static_cast<int>(line.y()),
+                     std::max(1, std::abs(right - left)), static_cast<int>(line.height()));
+    }
+    return {};
+}
+
+QRect TextLinesView::TextRect(int text) {
+    UpdateVisibleRows();
+    QRect rect;
+    for (const VisibleRow& shown : visible_) {
+        if (PlaceOf(shown.row).text == text) {
+            rect |= QRect(0, shown.top, viewport()->width(), shown.height);
+        }
+    }
+    return rect & viewport()->rect();
+}
+
+qsizetype TextLinesView::OffsetAt(int text, const QPoint& point) {
+    if (!viewport()->rect().contains(point)) {
+        return -1;
+    }
+    return OffsetOf(text, PositionAt(point));
 }
 
 int TextLinesView::RowCount() const {
@@ -278,6 +451,7 @@ void TextLinesView::mousePressEvent(QMouseEvent* event) {
         anchor_ = cursor_ = {};
     }
     viewport()->update();
+    AnnounceSelection();
 }
 
 void TextLinesView::mouseMoveEvent(QMouseEvent* event) {
@@ -300,6 +474,7 @@ void TextLinesView::mouseMoveEvent(QMouseEvent* event) {
     }
     cursor_ = at;
     viewport()->update();
+    AnnounceSelection();
 }
 
 QStringList TextLinesView::VisibleLines() {
@@ -341,6 +516,7 @@ void TextLinesView::SelectAll(int text) {
     anchor_ = {piece.firstRow, 0};
     cursor_ = {lastRow, static_cast<int>(RowText(lastRow).size())};
     viewport()->update();
+    AnnounceSelection();
 }
 
 void TextLinesView::keyPressEvent(QKeyEvent* event) {
@@ -363,6 +539,40 @@ void TextLinesView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TextLinesView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    // The view itself holds no text: a screen reader follows the focus to the text with the
+    // cursor.
+    if (QAccessible::isActive() && TextCount() > 0) {
+        if (QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this)) {
+            QAccessibleEvent focus(view->child(CurrentText()), QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+}
+
+void TextLinesView::AnnounceSelection() {
+    if (!QAccessible::isActive() || TextCount() == 0) {
+        return;
+    }
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* part = view != nullptr ? view->child(CurrentText()) : nullptr;
+    if (part == nullptr) {
+        return;
+    }
+    const int text = CurrentText();
+    qsizetype start = 0;
+    qsizetype end = 0;
+    if (!SelectionIn(text, &start, &end)) {
+        start = end = std::max<qsizetype>(CursorIn(text), 0);
+    }
+    QAccessibleTextSelectionEvent selection(part, AccessibleOffset(start), AccessibleOffset(end));
+    QAccessible::updateAccessibility(&selection);
+    QAccessibleTextCursorEvent cursor(part,
+                                      AccessibleOffset(std::max<qsizetype>(CursorIn(text), 0)));
+    QAccessible::updateAccessibility(&cursor);
 }
 
 void TextLinesView::contextMenuEvent(QContextMenuEvent* event) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QTextLayout;
@@ -21,12 +22,13 @@ class TextLinesView : public QAbstractScrollArea {
     explicit TextLinesView(QWidget* parent = nullptr);
     ~TextLinesView() override;
 
-    // Adds a text (UTF-8) below those already shown. Its lines end in CR LF or LF; a break at
-    // the end starts no further line.
-    void AddText(std::string text);
+    // Adds a text (UTF-8) below those already shown, named for a screen reader. Its lines end in
+    // CR LF or LF; a break at the end starts no further line.
+    void AddText(std::string text, QString name = {});
 
     int TextCount() const { return static_cast<int>(texts_.size()); }
     const std::string& Text(int text) const { return texts_[static_cast<std::size_t>(text)].bytes; }
+    const QString& TextName(int text) const { return texts_[static_cast<std::size_t>(text)].name; }
     int LineCount(int text) const;
     QString Line(int text, int line) const;
 
@@ -42,6 +44,33 @@ class TextLinesView : public QAbstractScrollArea {
     int WidestLine(int firstLines) const;
     int HeightAtWidth(int width, int limit) const;
 
+    // Each text as a screen reader reads it: its lines joined by line feeds, counted in UTF-16
+    // code units. Ranges are cut from the lines they cover, so no call builds the whole text:
+    //   lines "ab", "c\u00E9"  -> CharacterCount 5, TextRange(1, 4) == "b\nc"
+    // The line index behind the offsets is made on first use, in one pass over the text.
+    qsizetype CharacterCount(int text) const;
+    QString TextRange(int text, qsizetype start, qsizetype end) const;
+    // The line that holds offset (the line feed after a line belongs to it), and where it starts.
+    int LineAtOffset(int text, qsizetype offset) const;
+    qsizetype LineOffset(int text, int line) const;
+
+    // The selection and the cursor as offsets in a text; false, or -1, where they are in another.
+    bool SelectionIn(int text, qsizetype* start, qsizetype* end) const;
+    qsizetype CursorIn(int text) const;
+    // Selects from anchor to cursor (an empty selection places the cursor) and scrolls the
+    // cursor into view.
+    void Select(int text, qsizetype anchor, qsizetype cursor);
+    // Scrolls the line that holds offset into view, unless it is on screen already.
+    void ScrollToOffset(int text, qsizetype offset);
+    // Where a character is drawn, in the viewport's coordinates; empty when it is not on screen.
+    QRect CharacterRect(int text, qsizetype offset);
+    // Where the text's lines on screen stand, in the viewport's coordinates; empty when none is.
+    QRect TextRect(int text);
+    // The offset drawn at a point of the viewport; -1 where another text or no text is.
+    qsizetype OffsetAt(int text, const QPoint& point);
+    // The text that holds the cursor, or the first.
+    int CurrentText() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +78,7 @@ class TextLinesView : public QAbstractScrollArea {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
@@ -56,6 +86,10 @@ class TextLinesView : public QAbstractScrollArea {
         std::string bytes;
         std::vector<std::size_t> lineStarts;
         int firstRow;
+        QString name;
+        // Where each line starts in UTF-16 units with line feeds between lines, and one entry
+        // more; empty until a screen reader asks.
+        mutable std::vector<qsizetype> lineOffsets;
     };
     // A row is one line of a text, or the rule between two texts.
     struct RowPlace {
@@ -74,6 +108,13 @@ class TextLinesView : public QAbstractScrollArea {
         auto operator<=>(const Position&) const = default;
     };
 
+    const Piece& PieceAt(int text) const { return texts_[static_cast<std::size_t>(text)]; }
+    std::string_view LineBytes(const Piece& piece, std::size_t line) const;
+    const std::vector<qsizetype>& LineOffsets(int text) const;
+    Position PositionOf(int text, qsizetype offset) const;
+    qsizetype OffsetOf(int text, const Position& position) const;
+    // Tells a screen reader where the selection and the cursor are now.
+    void AnnounceSelection();
     int RowCount() const;
     RowPlace PlaceOf(int row) const;
     QString RowText(int row) const;

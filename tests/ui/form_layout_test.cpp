@@ -341,6 +341,23 @@ TEST_F(FormLayoutTest, ScreenReadersCanNameEveryControl) {
     }
 }
 
+// Nested frames would otherwise take the caption of the frame around them.
+TEST_F(FormLayoutTest, ScreenReadersNameEveryFrameByItsOwnCaption) {
+    const auto nameOf = [](const QWidget* frame) {
+        return QAccessible::queryAccessibleInterface(const_cast<QWidget*>(frame))
+            ->text(QAccessible::Name);
+    };
+    EXPECT_EQ(nameOf(Find<QWidget>("Frame1")), "Identification");
+    EXPECT_EQ(nameOf(Find<QWidget>("Frame2")), "DateTime");
+    EXPECT_EQ(nameOf(Find<QWidget>("Frame13")), "CurrentRegistrationStatus");
+    // The eight requested-data groups among them.
+    for (const CaptionFrame* frame : form().findChildren<CaptionFrame*>()) {
+        EXPECT_EQ(nameOf(frame), frame->title()) << frame->objectName().toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<CaptionFrame*>(frame))->role(),
+                  QAccessible::Grouping);
+    }
+}
+
 TEST_F(FormLayoutTest, ClickingALabelDoesNothing) {
     auto* label = Find<QLabel>("Label10");
     Find<QWidget>("txtCAGE")->setFocus();
