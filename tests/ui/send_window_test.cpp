@@ -1,0 +1,183 @@
+// Send from the window's menu to the local HTTPS test service, and the response window.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "form_test_support.h"
+#include "service/test_service.h"
+#include "ui/response_window.h"
+#include "ui/send_command.h"
+#include "ui/text_lines_view.h"
+
+namespace qevxml::testing {
+namespace {
+
+class SendWindowTest : public FormTest {
+  protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        window_->sendCommand()->SetOptions(
+            {{std::chrono::milliseconds(5000), std::chrono::milliseconds(20000), 1 << 20},
+             TestCertificate("ca.pem").toStdString()});
+        window_->sendCommand()->SetUnencryptedQuestion([this](const QString& host) {
+            askedAbout_ << host;
+            return answerYes_;
+        });
+        QObject::connect(window_->sendCommand(), &SendCommand::responseShown,
+                         [this](ResponseWindow* shown) { response_ = shown; });
+        Find<QCheckBox>("chkBasicInfo")->setChecked(true);
+        Find<QPlainTextEdit>("txtDUNS")->setPlainText(QStringLiteral("123456789"));
+    }
+
+    void TearDown() override {
+        delete response_.data();
+        FormTest::TearDown();
+    }
+
+    void SetUrl(const QString& url) { Find<QPlainTextEdit>("txtURL")->setPlainText(url); }
+
+    // Ctrl+Return in the window, then waits for the send to end.
+    void SendByKeyboard() {
+        QTest::keyClick(Find<QWidget>("txtUserID"), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->sendCommand()->Running(); }, 20000));
+    }
+
+    QPointer<ResponseWindow> response_;
+    QStringList askedAbout_;
+    bool answerYes_ = false;
+};
+
+TEST_F(SendWindowTest, MenuBarSitsAboveTheUnchangedForm) {
+    QMenuBar* bar = window_->menuBar();
+    QStringList menus;
+    for (QAction* action : bar->actions()) {
+        menus << action->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"&File", "&Request", "&Help"}));
+    EXPECT_EQ(window_->viewport()->mapTo(window_.get(), QPoint(0, 0)).y(), bar->height());
+    EXPECT_EQ(form().size(), QSize(690, 815));
+    EXPECT_EQ(form().pos(), QPoint(0, 0));
+}
+
+TEST_F(SendWindowTest, SendShowsTheAnswerFindsInItAndSavesItsBytes) {
+    TestService service;
+    SetUrl(service.Url(QStringLiteral("/records")) + QStringLiteral("\r\n"));
+    SendByKeyboard();
+    ASSERT_EQ(recorder_.messages, std::vector<std::string>{});
+    ASSERT_FALSE(response_.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return response_->Parsed(); }, 10000));
+    ASSERT_EQ(service.posts().size(), 1);
+    EXPECT_TRUE(service.posts()[0].body.contains("123456789"));
+
+    auto* status = response_->findChild<QLabel*>(QStringLiteral("responseStatus"));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("HTTP 200 OK")))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("text/xml; charset=utf-8")));
+
+    TextLinesView* text = response_->TextView();
+    ASSERT_EQ(text->TextCount(), 1);
+    EXPECT_EQ(text->Line(0, 3), QStringLiteral("    <Record>"));
+    EXPECT_EQ(text->Line(0, 5), QStringLiteral("      <Name>Acme, \"Tools\" &amp; Dies</Name>"));
+
+    // Ctrl+F, a word, Enter and F3 go from one place to the next.
+    response_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(response_));
+    QTest::keyClick(response_, Qt::Key_F, Qt::ControlModifier);
+    auto* find = response_->findChild<QLineEdit*>(QStringLiteral("responseFind"));
+    ASSERT_TRUE(find->isVisible());
+    QTest::keyClicks(find, QStringLiteral("duns"));
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(text->SelectedText(), QStringLiteral("DUNS"));
+    QTest::keyClick(find, Qt::Key_F3);
+    QTest::keyClick(find, Qt::Key_F3);
+    QTest::keyClick(find, Qt::Key_F3);
+    EXPECT_EQ(text->SelectedText(), QStringLiteral("DUNS"));
+    EXPECT_TRUE(response_->FindAgain(true));
+    find->setText(QStringLiteral("nowhere"));
+    EXPECT_FALSE(response_->FindAgain(false));
+    EXPECT_EQ(response_->findChild<QLabel*>(QStringLiteral("responseFindStatus"))->text(),
+              QStringLiteral("Not found"));
+
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("answer.xml"));
+    EXPECT_EQ(response_->SaveBodyTo(saved), QString());
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), TestService::kRecords);
+
+    EXPECT_TRUE(response_->findChild<QTabWidget*>(QStringLiteral("responseTabs"))->isTabEnabled(2));
+    const QString csv = folder.filePath(QStringLiteral("records.csv"));
+    EXPECT_EQ(response_->SaveTableTo(csv), QString());
+    QFile table(csv);
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    EXPECT_EQ(table.readAll(),
+              "DUNS,Name,City,State\r\n123456789,\"Acme, \"\"Tools\"\" & Dies\",Springfield,\r\n"
+              "987654321,Zo\xc3\xab Ltd,\"Line one\nline two\",\r\n555555555,Plain,,VA\r\n");
+}
+
+TEST_F(SendWindowTest, WrappedAnswerShowsTheInnerDocumentAndTheOuterOnDemand) {
+    TestService service;
+    SetUrl(service.Url(QStringLiteral("/wrapped")));
+    SendByKeyboard();
+    ASSERT_FALSE(response_.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return response_->Parsed(); }, 10000));
+    EXPECT_EQ(response_->TextView()->Line(0, 1),
+              QStringLiteral("<QEVXMLResponse version=\"2.07\">"));
+    response_->ShowOuter(true);
+    EXPECT_TRUE(response_->TextView()->Line(0, 1).startsWith(QStringLiteral("<string")));
+}
+
+TEST_F(SendWindowTest, FailuresAreToldAndHttpIsAskedFirstDefaultNo) {
+    TestService service;
+    SetUrl(service.Url(QStringLiteral("/redirect-away")));
+    SendByKeyboard();
+    ASSERT_EQ(recorder_.messages.size(), 1u);
+    EXPECT_NE(recorder_.messages[0].find("was not followed"), std::string::npos);
+    EXPECT_TRUE(response_.isNull());
+
+    // A bad URL gives the HTTPS POST command's message, and nothing is sent.
+    recorder_.messages.clear();
+    SetUrl(QStringLiteral(" https://127.0.0.1/"));
+    SendByKeyboard();
+    EXPECT_EQ(recorder_.messages.size(), 1u);
+    EXPECT_EQ(recorder_.messages[0].rfind("QEVXML URL must have a valid URL", 0), 0u);
+
+    TestService plain(TestService::Certificate::kNone);
+    recorder_.messages.clear();
+    SetUrl(plain.Url(QStringLiteral("/records")));
+    SendByKeyboard();
+    EXPECT_EQ(askedAbout_, QStringList{QStringLiteral("127.0.0.1")});
+    EXPECT_TRUE(plain.posts().isEmpty());
+    answerYes_ = true;
+    SendByKeyboard();
+    EXPECT_EQ(plain.posts().size(), 1);
+    EXPECT_FALSE(response_.isNull());
+}
+
+TEST_F(SendWindowTest, ProgressLineAndCancelWhileItRuns) {
+    TestService service;
+    SetUrl(service.Url(QStringLiteral("/slow")));
+    QTest::keyClick(Find<QWidget>("txtUserID"), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(window_->sendCommand()->Running());
+    auto* line = window_->findChild<QLabel*>(QStringLiteral("sendProgressLine"));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Sending: "))) << line->text().toStdString();
+    // A second Send is refused while the first runs.
+    window_->sendCommand()->Send();
+    ASSERT_EQ(recorder_.messages.size(), 1u);
+    EXPECT_EQ(recorder_.messages[0].rfind("A request is being sent already", 0), 0u);
+    QTest::mouseClick(window_->findChild<QWidget*>(QStringLiteral("sendCancel")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->sendCommand()->Running(); }, 5000));
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_TRUE(response_.isNull());
+    EXPECT_EQ(recorder_.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qevxml::testing
