@@ -38,6 +38,8 @@ test_packages=(
     appstream
     # the test certificate authority of the send tests, made at build time
     openssl
+    # the yardstick of the send benchmark
+    curl
     # the window of the packaged program, on an X server of its own
     xvfb
     xauth

@@ -37,6 +37,9 @@ void AppendEscaped(std::string& out, QStringView text, bool attribute) {
             case '\r':
                 out += "&#13;";
                 break;
+            case '\t':
+                out += attribute ? "&#9;" : "\t";
+                break;
             default:
                 out += character;
         }

@@ -403,6 +403,10 @@ void ResponseWindow::OnParsed() {
         tabs_->setTabEnabled(1, true);
         if (!table_.rows.empty()) {
             tableView_->setModel(new RecordModel(table_, tableView_));
+            // Sized by the first rows only: a table of a million rows opens at once too.
+            tableView_->horizontalHeader()->setResizeContentsPrecision(100);
+            tableView_->resizeColumnsToContents();
+            tableView_->horizontalHeader()->setStretchLastSection(true);
             tabs_->setTabEnabled(2, true);
             saveTableAction_->setEnabled(true);
         }
@@ -419,8 +423,8 @@ void ResponseWindow::OnParsed() {
         notes << tr("The answer wraps an XML document in one text element; the document is shown.");
     }
     if (!table_.rows.empty()) {
-        notes << tr("%n %1 record(s) can be shown as a table.", nullptr,
-                    static_cast<int>(table_.rows.size()))
+        notes << tr("It holds %1 %2 records: see the Table tab.")
+                     .arg(table_.rows.size())
                      .arg(FromUtf8(table_.recordName));
     }
     note_->setText(notes.join(u' '));
