@@ -3,7 +3,9 @@
 // 1. Send to the first byte of the answer, against curl posting the same body to the same
 //    local HTTPS service (curl's time_starttransfer, which leaves out its own start).
 // 2. A 100 MB answer: the response window shown (responsive) and showing its pretty text,
-//    against a bare QPlainTextEdit given the same pretty text, shown.
+//    against a bare QPlainTextEdit given the same pretty text, shown; and the longest time the
+//    window's event loop went without turning meanwhile.
+//   qevxml-send-bench RUNS send   measures Send alone
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -108,8 +110,14 @@ int main(int argc, char* argv[]) {
         send.push_back(SendFirstByteMs(service, body));
         curl.push_back(CurlFirstByteMs(service, bodyFile.fileName()));
     }
-    std::printf("Send to first byte (%zu-byte body, local HTTPS): %.1f ms; curl: %.1f ms\n",
-                body.size(), Median(send), Median(curl));
+    std::printf(
+        "Send to first byte (%zu-byte body, local HTTPS): first send %.1f ms, median "
+        "%.1f ms; curl: median %.1f ms\n",
+        body.size(), send.front(), Median(send), Median(curl));
+    std::fflush(stdout);
+    if (argc > 2 && std::string(argv[2]) == "send") {
+        return 0;
+    }
 
     qevxml::SendResult answer;
     answer.outcome = qevxml::SendResult::Outcome::Answered;
@@ -118,6 +126,7 @@ int main(int argc, char* argv[]) {
     std::vector<double> shown;
     std::vector<double> pretty;
     std::vector<double> plain;
+    std::vector<double> longestStall;
     std::string prettyText;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
@@ -127,7 +136,18 @@ int main(int argc, char* argv[]) {
         window->show();
         QApplication::processEvents();
         shown.push_back(static_cast<double>(clock.elapsed()));
+        // The event loop's longest pause while the answer is read and shown.
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        qint64 stall = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout,
+                         [&] { stall = std::max(stall, sinceLast.restart()); });
+        beat.start(5);
         WaitFor([&] { return window->Parsed(); });
+        QApplication::processEvents();
+        stall = std::max(stall, sinceLast.elapsed());
+        longestStall.push_back(static_cast<double>(stall));
         window->TextView()->VisibleLines();
         window->repaint();
         pretty.push_back(static_cast<double>(clock.elapsed()));
@@ -148,7 +168,8 @@ int main(int argc, char* argv[]) {
     }
     std::printf(
         "100 MB answer: response window shown in %.0f ms, its pretty text (%zu bytes) shown in "
-        "%.0f ms; bare QPlainTextEdit given that text, shown: %.0f ms\n",
-        Median(shown), prettyText.size(), Median(pretty), Median(plain));
+        "%.0f ms, its event loop still for at most %.0f ms meanwhile; bare QPlainTextEdit given "
+        "that text, shown: %.0f ms\n",
+        Median(shown), prettyText.size(), Median(pretty), Median(longestStall), Median(plain));
     return 0;
 }

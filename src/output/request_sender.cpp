@@ -128,7 +128,9 @@ std::string RequestSender::Start(const std::string& address, std::string body,
             return "The trust file " + options_.trustFile +
                    " holds no certificate in PEM form. Nothing was sent.";
         }
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + trusted);
+        // Read once: the system's store is some hundred files.
+        static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+        tls.setCaCertificates(system + trusted);
     }
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 

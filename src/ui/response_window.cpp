@@ -216,6 +216,26 @@ QList<QTextLayout::FormatRange> XmlColours(const QString& line, const QPalette& 
     return ranges;
 }
 
+// Lines longer than this are shown in pieces of this many bytes: laying out one line of
+// megabytes (a body without line breaks, a long text node) would freeze the window.
+constexpr std::size_t kLongestShownLine = 4096;
+
+std::string WithLongLinesBroken(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size() + text.size() / kLongestShownLine);
+    std::size_t lineLength = 0;
+    for (const char character : text) {
+        const bool continuation = (static_cast<unsigned char>(character) & 0xC0) == 0x80;
+        if (lineLength >= kLongestShownLine && !continuation && character != '\n') {
+            shown += '\n';
+            lineLength = 0;
+        }
+        shown += character;
+        lineLength = character == '\n' ? 0 : lineLength + 1;
+    }
+    return shown;
+}
+
 QString WriteExactly(const QString& path, const std::string& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
@@ -346,9 +366,15 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
     resize(900, 640);
 
     // Read on a thread of its own: a body of 100 MB takes seconds.
-    parsing_ = std::make_shared<ResponseDocument>();
-    parser_ = QThread::create([parsing = parsing_, body = std::string_view(result_.body)] {
-        *parsing = ParseResponse(body);
+    reading_ = std::make_shared<Reading>();
+    parser_ = QThread::create([reading = reading_, body = std::string_view(result_.body)] {
+        reading->document = ParseResponse(body);
+        const ResponseXml& shown = reading->document.shown;
+        if (shown.wellFormed) {
+            reading->table = FindRecordTable(shown.tree);
+        }
+        reading->shownText =
+            WithLongLinesBroken(shown.wellFormed ? shown.pretty : std::string(body));
     });
     connect(parser_, &QThread::finished, this, &ResponseWindow::OnParsed);
     parser_->start();
@@ -392,11 +418,12 @@ void ResponseWindow::BuildMenus() {
 }
 
 void ResponseWindow::OnParsed() {
-    document_ = std::make_unique<ResponseDocument>(std::move(*parsing_));
-    parsing_.reset();
+    document_ = std::make_unique<ResponseDocument>(std::move(reading_->document));
+    table_ = std::move(reading_->table);
+    shownText_ = std::move(reading_->shownText);
+    reading_.reset();
     const ResponseXml& shown = document_->shown;
     if (shown.wellFormed) {
-        table_ = FindRecordTable(shown.tree);
         tree_->setModel(new TreeModel(shown.tree, tree_));
         tree_->expandToDepth(1);
         tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -429,23 +456,28 @@ void ResponseWindow::OnParsed() {
     }
     note_->setText(notes.join(u' '));
     note_->setVisible(!notes.isEmpty());
-    ShowText();
+    ShowText(false);
     emit parsedChanged();
 }
 
-void ResponseWindow::ShowText() {
+void ResponseWindow::ShowText(bool outer) {
+    // The shown text moves into the view; it is taken back only when the outer one replaces it.
+    if (shownText_.empty() && !showingOuter_ && textView_->TextCount() == 1) {
+        shownText_ = textView_->Text(0);
+    }
+    showingOuter_ = outer && document_->wrapped;
     textView_->Clear();
-    const bool outer = document_->wrapped && outer_->isChecked();
-    const ResponseXml& xml = outer ? document_->outer : document_->shown;
-    if (xml.wellFormed) {
+    if (document_->shown.wellFormed) {
         const QPalette palette = textView_->palette();
         textView_->SetLineFormatter(
             [palette](const QString& line) { return XmlColours(line, palette); });
-        textView_->AddText(xml.pretty);
     } else {
         textView_->SetLineFormatter({});
-        textView_->AddText(result_.body);
     }
+    // The outer document of a wrapped answer is small: it is made when asked for.
+    textView_->AddText(showingOuter_ ? WithLongLinesBroken(document_->outer.pretty)
+                                     : std::move(shownText_));
+    shownText_.clear();
 }
 
 void ResponseWindow::ShowOuter(bool outer) {
@@ -454,7 +486,7 @@ void ResponseWindow::ShowOuter(bool outer) {
         return;
     }
     if (document_ != nullptr) {
-        ShowText();
+        ShowText(outer);
     }
 }
 

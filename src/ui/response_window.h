@@ -56,13 +56,21 @@ class ResponseWindow : public QWidget {
   private:
     void BuildMenus();
     void OnParsed();
-    void ShowText();
+    void ShowText(bool outer);
     void SaveBody();
     void SaveTable();
     void OpenFind();
 
     SendResult result_;
-    std::shared_ptr<ResponseDocument> parsing_;
+    // What the reading thread makes: the document, its table and the text to show.
+    struct Reading {
+        ResponseDocument document;
+        RecordTable table;
+        std::string shownText;
+    };
+    std::shared_ptr<Reading> reading_;
+    std::string shownText_;
+    bool showingOuter_ = false;
     std::unique_ptr<ResponseDocument> document_;
     RecordTable table_;
     QThread* parser_ = nullptr;

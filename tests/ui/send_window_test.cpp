@@ -181,3 +181,31 @@ TEST_F(SendWindowTest, ProgressLineAndCancelWhileItRuns) {
 
 }  // namespace
 }  // namespace qevxml::testing
+
+namespace qevxml::testing {
+namespace {
+
+// A body without line breaks is shown in pieces, so that no single line of megabytes is laid
+// out; the pieces join to the body, and Save still writes the body itself.
+TEST(ResponseWindowTest, ShowsOneHugeLineInPieces) {
+    SendResult result;
+    result.outcome = SendResult::Outcome::Answered;
+    result.status = 200;
+    for (int i = 0; result.body.size() < 1'000'000; ++i) {
+        result.body += i % 2 == 0 ? "word " : "\xc3\xa9t\xc3\xa9 ";
+    }
+    ResponseWindow window(result);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Parsed(); }, 10000));
+    const TextLinesView& view = *window.TextView();
+    ASSERT_GT(view.LineCount(0), 200);
+    QString joined;
+    for (int line = 0; line < view.LineCount(0); ++line) {
+        EXPECT_LE(view.Line(0, line).size(), 4096);
+        joined += view.Line(0, line);
+    }
+    EXPECT_EQ(joined, QString::fromStdString(result.body));
+}
+
+}  // namespace
+}  // namespace qevxml::testing
