@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 
 #include "form_test_support.h"
 #include "service/test_service.h"
@@ -79,6 +81,25 @@ TEST_F(SendWindowTest, SendShowsTheAnswerFindsInItAndSavesItsBytes) {
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("HTTP 200 OK")))
         << status->text().toStdString();
     EXPECT_TRUE(status->text().endsWith(QStringLiteral("text/xml; charset=utf-8")));
+
+    auto* headers = response_->findChild<QPlainTextEdit*>(QStringLiteral("responseHeaders"));
+    EXPECT_FALSE(headers->isVisible());
+    QTest::mouseClick(response_->findChild<QWidget*>(QStringLiteral("responseHeadersButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(headers->isVisible());
+    EXPECT_TRUE(headers->toPlainText().contains(QStringLiteral("Content-Length: ") +
+                                                QString::number(TestService::kRecords.size())));
+
+    // The tree: the root, its records and their fields.
+    const QAbstractItemModel* tree =
+        response_->findChild<QTreeView*>(QStringLiteral("responseTree"))->model();
+    const QModelIndex root = tree->index(0, 0, {});
+    EXPECT_EQ(root.data().toString(), QStringLiteral("QEVXMLResponse"));
+    const QModelIndex records = tree->index(0, 0, root);
+    ASSERT_EQ(tree->rowCount(records), 3);
+    const QModelIndex name = tree->index(1, 1, tree->index(1, 0, records));
+    EXPECT_EQ(name.data().toString(), QStringLiteral("Zo\u00eb Ltd"));
+    EXPECT_EQ(tree->parent(tree->index(1, 0, records)), records);
 
     TextLinesView* text = response_->TextView();
     ASSERT_EQ(text->TextCount(), 1);
@@ -205,6 +226,32 @@ TEST(ResponseWindowTest, ShowsOneHugeLineInPieces) {
         joined += view.Line(0, line);
     }
     EXPECT_EQ(joined, QString::fromStdString(result.body));
+}
+
+}  // namespace
+}  // namespace qevxml::testing
+
+namespace qevxml::testing {
+namespace {
+
+// The real question: Enter takes its default, No, and nothing is sent.
+TEST_F(SendWindowTest, UnencryptedQuestionDefaultsToNo) {
+    window_->sendCommand()->SetUnencryptedQuestion({});
+    TestService plain(TestService::Certificate::kNone);
+    SetUrl(plain.Url(QStringLiteral("/records")));
+    QString question;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        question = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    window_->sendCommand()->Send();
+    EXPECT_TRUE(question.contains(QStringLiteral("unencrypted"))) << question.toStdString();
+    EXPECT_FALSE(window_->sendCommand()->Running());
+    QTest::qWait(100);
+    EXPECT_TRUE(plain.posts().isEmpty());
+    EXPECT_TRUE(askedAbout_.isEmpty());
 }
 
 }  // namespace
