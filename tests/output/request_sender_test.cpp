@@ -84,9 +84,9 @@ class FixtureTest : public ::testing::TestWithParam<Case> {};
 TEST_P(FixtureTest, EndsAsExpected) {
     const Case& c = GetParam();
     TestService service;
-    service.slowDelay = std::chrono::milliseconds(2000);
+    service.slowDelay = std::chrono::milliseconds(5000);
     RequestSender sender(Trusting(
-        {std::chrono::milliseconds(5000), std::chrono::milliseconds(700), std::int64_t{1} << 20}));
+        {std::chrono::milliseconds(5000), std::chrono::milliseconds(1500), std::int64_t{1} << 20}));
     const SendResult result = SendAndWait(sender, service.Url(QString::fromLatin1(c.path)));
     EXPECT_EQ(result.outcome, c.outcome) << result.error;
     EXPECT_EQ(result.status, c.status);
@@ -121,10 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
              "/slow",
              Outcome::Failed,
              0,
-             {"did not complete its answer within 0.7 s"},
+             {"did not complete its answer within 1.5 s"},
+             1},
+        Case{"HugeAnswerIsRefusedByItsLength",
+             "/huge?bytes=4194304",
+             Outcome::Failed,
+             200,
+             {"larger than the limit of 1 MB"},
              1},
         Case{"HugeAnswerIsRefusedWhileItStreams",
-             "/huge?bytes=4194304",
+             "/huge?bytes=4194304&length=no",
              Outcome::Failed,
              200,
              {"larger than the limit of 1 MB"},

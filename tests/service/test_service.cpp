@@ -164,8 +164,12 @@ void TestService::Answer(QTcpSocket* socket, const ReceivedPost& post) {
         const QByteArray head = "<?xml version=\"1.0\"?><Records>";
         const QByteArray tail = "</Records>";
         const QByteArray record = "<Record><DUNS>123456789</DUNS><Name>Acme</Name></Record>";
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
-                      QByteArray::number(bytes) + "\r\nConnection: close\r\n\r\n" + head);
+        // Without a length, the answer ends when the connection does.
+        const bool announced = QUrlQuery(url).queryItemValue(QStringLiteral("length")) != "no";
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n" +
+            (announced ? "Content-Length: " + QByteArray::number(bytes) + "\r\n" : QByteArray()) +
+            "Connection: close\r\n\r\n" + head);
         auto left = std::make_shared<qint64>(bytes - head.size() - tail.size());
         const auto more = [socket, left, record, tail] {
             if (*left < 0 || socket->bytesToWrite() > 1 << 20) {

@@ -6,7 +6,7 @@
 //   /error          500 with an XML fault
 //   /text           200, a body that is not XML
 //   /slow           the records after a delay
-//   /huge?bytes=N   200, an XML answer of N bytes, streamed
+//   /huge?bytes=N   200, an XML answer of N bytes, streamed (&length=no: without its length)
 //   /redirect-same  307 to /records on this server
 //   /redirect-away  307 to /records under another host name (localhost)
 //   /redirect-http  307 to http://127.0.0.1 on this port

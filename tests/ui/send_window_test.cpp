@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,9 +45,10 @@ class SendWindowTest : public FormTest {
 
     void SetUrl(const QString& url) { Find<QPlainTextEdit>("txtURL")->setPlainText(url); }
 
-    // Ctrl+Return in the window, then waits for the send to end.
-    void SendByKeyboard() {
-        QTest::keyClick(Find<QWidget>("txtUserID"), Qt::Key_Return, Qt::ControlModifier);
+    // Ctrl+Return in the window, then waits for the send to end. In a multi-line box the keys
+    // send too, and add no line break.
+    void SendByKeyboard(const char* from = "txtUserID") {
+        QTest::keyClick(Find<QWidget>(from), Qt::Key_Return, Qt::ControlModifier);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->sendCommand()->Running(); }, 20000));
     }
 
@@ -67,10 +69,23 @@ TEST_F(SendWindowTest, MenuBarSitsAboveTheUnchangedForm) {
     EXPECT_EQ(form().pos(), QPoint(0, 0));
 }
 
+// Alt+R opens the Request menu, S sends.
+TEST_F(SendWindowTest, MenusWorkFromTheKeyboard) {
+    TestService service;
+    SetUrl(service.Url(QStringLiteral("/records")));
+    QTest::keyClick(window_.get(), Qt::Key_R, Qt::AltModifier);
+    QMenu* request = window_->menuBar()->findChild<QMenu*>(QStringLiteral("menuRequest"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return request->isVisible(); }, 2000));
+    QTest::keyClick(request, Qt::Key_S);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !response_.isNull(); }, 20000));
+    EXPECT_EQ(service.posts().size(), 1);
+}
+
 TEST_F(SendWindowTest, SendShowsTheAnswerFindsInItAndSavesItsBytes) {
     TestService service;
     SetUrl(service.Url(QStringLiteral("/records")) + QStringLiteral("\r\n"));
-    SendByKeyboard();
+    SendByKeyboard("txtDUNS");
+    EXPECT_EQ(Find<QPlainTextEdit>("txtDUNS")->toPlainText(), QStringLiteral("123456789"));
     ASSERT_EQ(recorder_.messages, std::vector<std::string>{});
     ASSERT_FALSE(response_.isNull());
     ASSERT_TRUE(QTest::qWaitFor([this] { return response_->Parsed(); }, 10000));
