@@ -5,7 +5,7 @@
 // 2. A 100 MB answer: the response window shown (responsive) and showing its pretty text,
 //    against a bare QPlainTextEdit given the same pretty text, shown; and the longest time the
 //    window's event loop went without turning meanwhile.
-//   qevxml-send-bench RUNS send   measures Send alone
+//   qevxml-send-bench RUNS send [ITEMS]   measures Send alone, for ITEMS DUNS numbers
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -41,10 +41,10 @@ void WaitFor(const std::function<bool()>& done) {
     }
 }
 
-std::string Request() {
+std::string Request(int items) {
     std::string request =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QEVXMLRequest version=\"2.07\">";
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < items; ++i) {
         request += "<DUNS>123456789</DUNS>";
     }
     return request + "</QEVXMLRequest>";
@@ -99,7 +99,8 @@ int main(int argc, char* argv[]) {
     qunsetenv("HTTPS_PROXY");
 
     TestService service;
-    const std::string body = qevxml::FormPostBody(Request());
+    const int items = argc > 3 ? std::max(0, std::atoi(argv[3])) : 1000;
+    const std::string body = qevxml::FormPostBody(Request(items));
     QTemporaryFile bodyFile;
     bodyFile.open();
     bodyFile.write(body.data(), static_cast<qint64>(body.size()));
