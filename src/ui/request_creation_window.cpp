@@ -25,8 +25,9 @@ constexpr char kAboutText[] =
     "<p>Composes and checks query requests to the QEVXML registration service, shows them, "
     "writes a page that posts them from a browser, or sends them itself and shows the "
     "answer.</p>"
-    "<p>Released under the MIT licence: permission is hereby granted, free of charge, to any "
-    "person obtaining a copy of this software, to deal in the software without restriction. "
+    "<p>Copyright (c) 2026 The QEVXML request tool authors.<br>"
+    "Released under the MIT licence; its full text is in the LICENSE file installed with the "
+    "documentation. "
     "The software is provided \"as is\", without warranty of any kind.</p>";
 
 // A menu command that presses one of the form's buttons, so both run the same code.

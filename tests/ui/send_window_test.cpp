@@ -67,6 +67,17 @@ TEST_F(SendWindowTest, MenuBarSitsAboveTheUnchangedForm) {
     EXPECT_EQ(window_->viewport()->mapTo(window_.get(), QPoint(0, 0)).y(), bar->height());
     EXPECT_EQ(form().size(), QSize(690, 815));
     EXPECT_EQ(form().pos(), QPoint(0, 0));
+
+    QString about;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        about = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        box->close();
+    });
+    window_->findChild<QAction*>(QStringLiteral("actionAbout"))->trigger();
+    EXPECT_TRUE(about.contains(QStringLiteral("version 2.07"))) << about.toStdString();
+    EXPECT_TRUE(about.contains(QStringLiteral("MIT licence"))) << about.toStdString();
 }
 
 // Alt+R opens the Request menu, S sends.
