@@ -13,6 +13,8 @@ run_packages=(
     ninja-build
     qt6-base-dev
     fonts-liberation
+    # the system certificate store that Send checks the service against
+    ca-certificates
 )
 
 # Building the Debian package: dpkg-shlibdeps computes its dependencies, file finds its binaries.
@@ -34,6 +36,10 @@ test_packages=(
     npm
     desktop-file-utils
     appstream
+    # the test certificate authority of the send tests, made at build time
+    openssl
+    # the yardstick of the send benchmark
+    curl
     # the window of the packaged program, on an X server of its own
     xvfb
     xauth

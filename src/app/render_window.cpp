@@ -2,10 +2,13 @@
 //   (none)    the window's client area at start
 //   --dark    the same under a dark palette
 //   --report  the report box for a few mistakes, with where each line comes from
+//   --response, --table  a response window for an answer of a few records, as text or as a table
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPalette>
 #include <QPixmap>
 #include <QStringList>
+#include <QTabWidget>
 #include <cstdio>
 
 #include "request/request_builder.h"
@@ -15,6 +18,7 @@
 #include "ui/message_box.h"
 #include "ui/report_details.h"
 #include "ui/request_creation_form.h"
+#include "ui/response_window.h"
 
 namespace {
 
@@ -31,6 +35,35 @@ qevxml::RequestFormValues Mistakes() {
     return values;
 }
 
+// An answer as the service might give it, from example companies.
+qevxml::SendResult Answer() {
+    qevxml::SendResult result;
+    result.outcome = qevxml::SendResult::Outcome::Answered;
+    result.status = 200;
+    result.reason = "OK";
+    result.contentType = "text/xml; charset=utf-8";
+    result.address = "https://example.com/QEVXML/xml.asmx/QEVXML";
+    result.elapsedMs = 184;
+    result.headers = {{"Content-Type", result.contentType}, {"Cache-Control", "private"}};
+    result.body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><QEVXMLResponse version=\"2.07\">"
+        "<Records>";
+    const char* records[][4] = {
+        {"123456789", "Acme Tools &amp; Dies", "Springfield", "ACTIVE"},
+        {"987654321", "Northwind Supply", "Arlington", "ACTIVE"},
+        {"555555555", "Contoso Fabrication", "Norfolk", "EXPIRED"},
+        {"111222333", "Fabrikam Logistics", "Richmond", "ACTIVE"},
+        {"444555666", "Tailspin Aviation", "Dayton", "DELETED"},
+    };
+    for (const auto& record : records) {
+        result.body += std::string("<Record><DUNS>") + record[0] + "</DUNS><LegalName>" +
+                       record[1] + "</LegalName><City>" + record[2] +
+                       "</City><RegistrationStatus>" + record[3] + "</RegistrationStatus></Record>";
+    }
+    result.body += "</Records></QEVXMLResponse>";
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -39,8 +72,11 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QApplication::arguments().mid(1);
     const bool dark = arguments.removeAll(QStringLiteral("--dark")) > 0;
     const bool report = arguments.removeAll(QStringLiteral("--report")) > 0;
+    const bool response = arguments.removeAll(QStringLiteral("--response")) > 0;
+    const bool table = arguments.removeAll(QStringLiteral("--table")) > 0;
     if (arguments.size() != 1 || arguments[0].startsWith(u'-')) {
-        std::fprintf(stderr, "usage: %s [--dark] [--report] OUTPUT.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--dark] [--report|--response|--table] OUTPUT.png\n",
+                     argv[0]);
         return 2;
     }
     if (dark) {
@@ -48,7 +84,20 @@ int main(int argc, char* argv[]) {
     }
 
     QPixmap picture;
-    if (report) {
+    if (response || table) {
+        qevxml::ResponseWindow window(Answer());
+        window.resize(760, 420);
+        window.show();
+        const QDeadlineTimer deadline(10000);
+        while (!window.Parsed() && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        if (table) {
+            window.findChild<QTabWidget*>(QStringLiteral("responseTabs"))->setCurrentIndex(2);
+        }
+        QApplication::processEvents();
+        picture = window.grab();
+    } else if (report) {
         // The origins view the values' texts: they must outlive the details.
         const qevxml::RequestFormValues values = Mistakes();
         const qevxml::RequestBuild build = qevxml::BuildRequest(values);

@@ -41,6 +41,8 @@ class RequestCreationForm : public QWidget {
     RequestFormValues ReadFormValues() const;
     std::string UrlText() const;
     OutputViewer SelectedViewer() const;
+    // The environment its commands use (Send shares its message box and builder report).
+    const OutputEnvironment& Environment() const { return environment_; }
 
     // Shows the report with where each of its lines comes from; once it is closed, the control
     // of its first line has the focus, with the offending entry selected.

@@ -3,13 +3,17 @@
 
 #include <QScrollArea>
 
+class QMenuBar;
+
 namespace qevxml {
 
 class RequestCreationForm;
+class SendCommand;
 
 // Shows the form at its own size, neither resizable nor maximisable. On a screen too short
 // (or narrow) for it, the window takes what the screen has and the form scrolls, so every
-// control stays reachable; the form keeps its size and control tree.
+// control stays reachable; the form keeps its size and control tree. A menu bar above the form
+// holds the window's commands, Send to QEVXML among them; the window grows by its height.
 class RequestCreationWindow : public QScrollArea {
     Q_OBJECT
 
@@ -17,12 +21,21 @@ class RequestCreationWindow : public QScrollArea {
     explicit RequestCreationWindow(RequestCreationForm* form, QWidget* parent = nullptr);
 
     RequestCreationForm* form() const { return form_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    SendCommand* sendCommand() const { return send_; }
 
     // Sizes the window for its screen and shows it at the screen's centre.
     void ShowCentred();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    void BuildMenus();
+
     RequestCreationForm* form_;
+    QMenuBar* menuBar_ = nullptr;
+    SendCommand* send_ = nullptr;
 };
 
 }  // namespace qevxml

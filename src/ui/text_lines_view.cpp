@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "text_edge.h"
 #include "text_lines_accessible.h"
@@ -51,6 +52,71 @@ void TextLinesView::AddText(std::string text, QString name) {
     visibleStale_ = true;
     UpdateScrollRange();
     viewport()->update();
+}
+
+void TextLinesView::Clear() {
+    texts_.clear();
+    visible_.clear();
+    anchor_ = cursor_ = {};
+    visibleStale_ = true;
+    verticalScrollBar()->setValue(0);
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+void TextLinesView::SetLineFormatter(LineFormatter formatter) {
+    formatter_ = std::move(formatter);
+    visibleStale_ = true;
+    viewport()->update();
+}
+
+void TextLinesView::ScrollToRow(int row) {
+    UpdateVisibleRows();
+    const bool shown = std::any_of(visible_.begin(), visible_.end(), [&](const VisibleRow& v) {
+        return v.row == row && v.top + v.height <= viewport()->height();
+    });
+    if (!shown) {
+        // A few lines of context above the found one.
+        verticalScrollBar()->setValue(std::max(0, row - 3));
+    }
+    visibleStale_ = true;
+    viewport()->update();
+}
+
+bool TextLinesView::Find(const QString& needle, bool backward) {
+    const int rows = RowCount();
+    if (needle.isEmpty() || rows == 0) {
+        return false;
+    }
+    const Position first = std::min(anchor_, cursor_);
+    const Position last = std::max(anchor_, cursor_);
+    const bool selected = first.row >= 0 && first != last;
+    constexpr int kWholeLine = std::numeric_limits<int>::max();
+    int row = selected ? (backward ? first.row : last.row) : (backward ? rows - 1 : 0);
+    // Forward: the first column a match may start at; backward: the last.
+    int from = selected ? (backward ? first.column - 1 : last.column) : (backward ? kWholeLine : 0);
+    // Every row once, and the starting row again for what lies on its other side.
+    for (int step = 0; step <= rows; ++step) {
+        const QString line = RowText(row);
+        qsizetype at = -1;
+        if (backward) {
+            const qsizetype limit = std::min<qsizetype>(from, line.size() - needle.size());
+            if (limit >= 0) {
+                at = line.lastIndexOf(needle, limit, Qt::CaseInsensitive);
+            }
+        } else if (from <= line.size()) {
+            at = line.indexOf(needle, from, Qt::CaseInsensitive);
+        }
+        if (at >= 0) {
+            anchor_ = {row, static_cast<int>(at)};
+            cursor_ = {row, static_cast<int>(at + needle.size())};
+            ScrollToRow(row);
+            return true;
+        }
+        row = backward ? (row + rows - 1) % rows : (row + 1) % rows;
+        from = backward ? kWholeLine : 0;
+    }
+    return false;
 }
 
 int TextLinesView::LineCount(int text) const {
@@ -285,6 +351,9 @@ std::unique_ptr<QTextLayout> TextLinesView::LayoutRow(int row, int width) const 
         return nullptr;
     }
     auto layout = std::make_unique<QTextLayout>(RowText(row), font());
+    if (formatter_) {
+        layout->setFormats(formatter_(layout->text()));
+    }
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);

@@ -6,12 +6,12 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QTextLayout;
 
 namespace qevxml {
 
@@ -25,6 +25,18 @@ class TextLinesView : public QAbstractScrollArea {
     // Adds a text (UTF-8) below those already shown, named for a screen reader. Its lines end in
     // CR LF or LF; a break at the end starts no further line.
     void AddText(std::string text, QString name = {});
+
+    // Removes every text.
+    void Clear();
+
+    // Formats (colours) for a line's text, asked for each line as it comes on screen.
+    using LineFormatter = std::function<QList<QTextLayout::FormatRange>(const QString& line)>;
+    void SetLineFormatter(LineFormatter formatter);
+
+    // Selects the next (or previous) place of needle, ignoring case, after (before) the
+    // selection or from the top (bottom), wrapping round once, and scrolls it into view.
+    // False when needle occurs nowhere.
+    bool Find(const QString& needle, bool backward);
 
     int TextCount() const { return static_cast<int>(texts_.size()); }
     const std::string& Text(int text) const { return texts_[static_cast<std::size_t>(text)].bytes; }
@@ -127,7 +139,10 @@ class TextLinesView : public QAbstractScrollArea {
     // The rows of the text that holds row.
     std::pair<int, int> RowsOfTextAt(int row) const;
 
+    void ScrollToRow(int row);
+
     std::vector<Piece> texts_;
+    LineFormatter formatter_;
     std::vector<VisibleRow> visible_;
     bool visibleStale_ = true;
     Position anchor_;

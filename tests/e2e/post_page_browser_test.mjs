@@ -1,8 +1,11 @@
 // Writes the post page through the real output code, opens it in headless Chromium, presses its
 // button and checks on a receiver at 127.0.0.1 that the form arrived with the request unchanged.
 //
-//   node post_page_browser_test.mjs PATH_TO_POST_PAGE_WRITER
-import { execFileSync } from 'node:child_process';
+// Then Send's own post of the same request (through send_poster) must equal Chromium's, byte
+// for byte.
+//
+//   node post_page_browser_test.mjs PATH_TO_POST_PAGE_WRITER PATH_TO_SEND_POSTER
+import { execFile, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -11,6 +14,11 @@ import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const writer = process.argv[2];
+const poster = process.argv[3];
+// No proxy between the poster and the receiver on 127.0.0.1.
+const directEnv = Object.fromEntries(
+  Object.entries(process.env).filter(([name]) => !/^(https?|all)_proxy$/i.test(name)),
+);
 const kButtonValue = 'Click here to HTTPS POST to QEVXML';
 const kServicePath = '/QEVXML/xml.asmx/QEVXML';
 
@@ -97,7 +105,28 @@ async function runCase(context, receiver, testCase) {
     const post = await arrival;
     await page.close();
 
+    // The receiver runs on this process's event loop: the poster must not block it.
+    const sent = receiver.nextPost(30000);
+    const posted = new Promise((resolve) =>
+      execFile(poster, [url, testCase.userId, testCase.password, testCase.duns], { env: directEnv }, (error, _out, stderr) =>
+        resolve(error ? `send_poster failed: ${stderr.trim() || error.message}` : null),
+      ),
+    );
+    const [sendPost, posterProblem] = await Promise.all([sent.catch((error) => error), posted]);
+
     const problems = [];
+    if (posterProblem) {
+      problems.push(posterProblem);
+    } else if (sendPost instanceof Error) {
+      problems.push(`Send: ${sendPost.message}`);
+    } else {
+      if (!sendPost.body.equals(post.body)) {
+        problems.push(`Send's body differs from Chromium's, ${firstDifference(sendPost.body, post.body)}`);
+      }
+      if (sendPost.contentType !== post.contentType || sendPost.url !== post.url) {
+        problems.push(`Send posted ${sendPost.contentType} to ${sendPost.url}`);
+      }
+    }
     if (post.method !== 'POST' || post.url !== kServicePath) {
       problems.push(`arrived as ${post.method} ${post.url}`);
     }

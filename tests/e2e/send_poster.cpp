@@ -1,0 +1,54 @@
+// Sends a request the way Send does, for the browser test to compare with what Chromium posts.
+//
+//   send_poster URL USERID PASSWORD DUNS
+//
+// The request is the post_page_writer's (BasicInfo and PhysicalAddress). URL is the URL box's
+// text. Exits 0 once the receiver has answered.
+#include <QCoreApplication>
+#include <iostream>
+#include <string>
+
+#include "output/form_post.h"
+#include "output/request_sender.h"
+#include "request/request_builder.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 5) {
+        std::cerr << "usage: send_poster URL USERID PASSWORD DUNS\n";
+        return 2;
+    }
+    qevxml::RequestFormValues values;
+    values.varUserID = argv[2];
+    values.varPassword = argv[3];
+    values.varProductRequest = "MASTERXML";
+    values.varDUNS = argv[4];
+    values.varRequestedData[0] = qevxml::kTicked;
+    values.varRequestedData[1] = qevxml::kTicked;
+    bool messageShown = false;
+    const std::string request =
+        qevxml::CreateRequestXML(values, [&](const std::string& message, const auto&) {
+            std::cerr << "message: " << message << '\n';
+            messageShown = true;
+        });
+    if (messageShown) {
+        return 1;
+    }
+    qevxml::RequestSender sender;
+    int exitCode = 1;
+    const std::string error =
+        sender.Start(qevxml::FormActionUrl(argv[1]), qevxml::FormPostBody(request), {},
+                     [&](qevxml::SendResult result) {
+                         if (result.outcome != qevxml::SendResult::Outcome::Answered) {
+                             std::cerr << "send: " << result.error << '\n';
+                         }
+                         exitCode = result.outcome == qevxml::SendResult::Outcome::Answered ? 0 : 1;
+                         QCoreApplication::quit();
+                     });
+    if (!error.empty()) {
+        std::cerr << "send: " << error << '\n';
+        return 1;
+    }
+    QCoreApplication::exec();
+    return exitCode;
+}
