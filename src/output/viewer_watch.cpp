@@ -1,10 +1,49 @@
 #include "viewer_watch.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "platform.h"
 
 namespace qevxml {
+
+namespace {
+
+constexpr std::size_t kErrorLineLimit = 300;
+
+}  // namespace
+
+std::string FirstErrorLine(std::string_view errorHead) {
+    while (!errorHead.empty()) {
+        const std::size_t end = errorHead.find('\n');
+        std::string line;
+        for (const char character : errorHead.substr(0, end)) {
+            const auto byte = static_cast<unsigned char>(character);
+            if (byte >= 0x20 && byte != 0x7f) {
+                line += character;
+            } else if (character == '\t') {
+                line += ' ';
+            }
+        }
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+            if (line.size() > kErrorLineLimit) {
+                std::size_t cut = kErrorLineLimit;
+                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+                    --cut;
+                }
+                line.resize(cut);
+            }
+            return line;
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        errorHead.remove_prefix(end + 1);
+    }
+    return {};
+}
 
 std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd& end) {
     if (!end.firstErrorLine.empty()) {
@@ -12,6 +51,12 @@ std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd
     }
     if (end.signal != 0) {
         return program + " ended at once on signal " + std::to_string(end.signal) + ".";
+    }
+    if (end.exitStatus < 0) {
+        // A Windows status code, such as 0xC0000005 for a crash, reads in hex.
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(end.exitStatus));
+        return program + " ended at once with exit status " + hex + ".";
     }
     return program + " ended at once with exit status " + std::to_string(end.exitStatus) + ".";
 }

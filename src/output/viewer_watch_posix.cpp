@@ -28,7 +28,6 @@ namespace {
 constexpr std::chrono::milliseconds kPollInterval{20};
 // Enough for the first line of any sensible message; the rest is passed on, not kept.
 constexpr std::size_t kErrorHeadLimit = 4096;
-constexpr std::size_t kErrorLineLimit = 300;
 // Read per poll, so that a viewer that writes without end cannot hold up the window.
 constexpr int kReadsPerPoll = 16;
 
@@ -50,39 +49,6 @@ void Reap(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-}
-
-// The first line that holds any text, without control characters, cut at a character boundary.
-std::string FirstErrorLine(std::string_view errorHead) {
-    while (!errorHead.empty()) {
-        const std::size_t end = errorHead.find('\n');
-        std::string line;
-        for (const char character : errorHead.substr(0, end)) {
-            const auto byte = static_cast<unsigned char>(character);
-            if (byte >= 0x20 && byte != 0x7f) {
-                line += character;
-            } else if (character == '\t') {
-                line += ' ';
-            }
-        }
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first != std::string::npos) {
-            line = line.substr(first, line.find_last_not_of(' ') - first + 1);
-            if (line.size() > kErrorLineLimit) {
-                std::size_t cut = kErrorLineLimit;
-                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
-                    --cut;
-                }
-                line.resize(cut);
-            }
-            return line;
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        errorHead.remove_prefix(end + 1);
-    }
-    return {};
 }
 
 // Runs in a grandchild of this program after fork(), so only async-signal-safe calls: passes
