@@ -1,15 +1,22 @@
 #include "viewer_watch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
+#include <QCoreApplication>
+
 #include "platform.h"
+#include "viewer_watch_poll.h"
 
 namespace qevxml {
 
 namespace {
 
 constexpr std::size_t kErrorLineLimit = 300;
+constexpr std::chrono::milliseconds kPollInterval{20};
+// Enough for the first line of any sensible message; the rest is passed on, not kept.
+constexpr std::size_t kErrorHeadLimit = 4096;
 
 }  // namespace
 
@@ -59,6 +66,50 @@ std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd
         return program + " ended at once with exit status " + hex + ".";
     }
     return program + " ended at once with exit status " + std::to_string(end.exitStatus) + ".";
+}
+
+ViewerWatchPoll::ViewerWatchPoll(std::string program, MessageBoxCallable report,
+                                 std::chrono::milliseconds watchTime)
+    : QObject(QCoreApplication::instance()),
+      program_(std::move(program)),
+      report_(std::move(report)),
+      watchTime_(watchTime) {
+    watched_.start();
+    poll_.callOnTimeout(this, &ViewerWatchPoll::Poll);
+    poll_.start(kPollInterval);
+}
+
+void ViewerWatchPoll::KeepErrorHead(const char* bytes, std::size_t size) {
+    if (errorHead_.size() < kErrorHeadLimit) {
+        errorHead_.append(bytes, std::min(size, kErrorHeadLimit - errorHead_.size()));
+    }
+}
+
+void ViewerWatchPoll::Poll() {
+    Drain();
+    bool gone = false;
+    if (std::optional<ViewerEnd> end = Ended(gone)) {
+        Drain();
+        end->firstErrorLine = FirstErrorLine(errorHead_);
+        const bool failed = end->signal != 0 || end->exitStatus != 0;
+        const MessageBoxCallable report = report_;
+        const std::string message = ViewerEndedAtOnceMessage(program_, *end);
+        Finish();
+        // Last, as the box waits for the user.
+        if (failed && report) {
+            report(message);
+        }
+        return;
+    }
+    if (gone || watched_.elapsed() >= watchTime_.count()) {
+        Finish();
+    }
+}
+
+void ViewerWatchPoll::Finish() {
+    poll_.stop();
+    LetGo();
+    deleteLater();
 }
 
 }  // namespace qevxml

@@ -1,25 +1,17 @@
 #include <windows.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QObject>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "viewer_watch.h"
+#include "viewer_watch_poll.h"
 #include "windows_text.h"
 
 namespace qevxml {
 
 namespace {
-
-constexpr std::chrono::milliseconds kPollInterval{20};
-constexpr std::size_t kErrorHeadLimit = 4096;
-// Read per poll, so that a viewer that writes without end cannot hold up the window.
-constexpr int kReadsPerPoll = 16;
 
 void PassOn(const char* bytes, DWORD size) {
     const HANDLE errorOutput = GetStdHandle(STD_ERROR_HANDLE);
@@ -64,52 +56,31 @@ std::wstring QuotedArgument(const std::wstring& argument) {
     return quoted + L'"';
 }
 
-class ViewerWatch : public QObject {
+// Watches one started viewer by its process handle and the reading end of its error output.
+class ViewerWatch : public ViewerWatchPoll {
   public:
     ViewerWatch(HANDLE process, HANDLE errorOutput, std::string program, MessageBoxCallable report,
                 std::chrono::milliseconds watchTime)
-        : QObject(QCoreApplication::instance()),
+        : ViewerWatchPoll(std::move(program), std::move(report), watchTime),
           process_(process),
-          errorOutput_(errorOutput),
-          program_(std::move(program)),
-          report_(std::move(report)),
-          watchTime_(watchTime) {
-        watched_.start();
-        poll_.callOnTimeout(this, &ViewerWatch::Poll);
-        poll_.start(kPollInterval);
-    }
-
-    ViewerWatch(const ViewerWatch&) = delete;
-    ViewerWatch& operator=(const ViewerWatch&) = delete;
+          errorOutput_(errorOutput) {}
 
     ~ViewerWatch() override { LetGo(); }
 
   private:
-    void Poll() {
-        Drain();
-        if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
-            DWORD status = 0;
-            GetExitCodeProcess(process_, &status);
-            Drain();
-            const ViewerEnd end{static_cast<int>(status), 0, FirstErrorLine(errorHead_)};
-            const MessageBoxCallable report = report_;
-            const std::string program = program_;
-            Finish();
-            // Last, as the box waits for the user.
-            if (status != 0 && report) {
-                report(ViewerEndedAtOnceMessage(program, end));
-            }
-            return;
+    std::optional<ViewerEnd> Ended([[maybe_unused]] bool& gone) override {
+        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) {
+            return std::nullopt;
         }
-        if (watched_.elapsed() >= watchTime_.count()) {
-            Finish();
-        }
+        DWORD status = 0;
+        GetExitCodeProcess(process_, &status);
+        return ViewerEnd{static_cast<int>(status), 0, {}};
     }
 
     // Anonymous pipes cannot be read without waiting, so only what is there is read.
-    void Drain() {
+    void Drain() override {
         char buffer[4096];
-        for (int i = 0; i < kReadsPerPoll && errorOutput_ != nullptr; ++i) {
+        for (int i = 0; i < kViewerReadsPerPoll && errorOutput_ != nullptr; ++i) {
             DWORD available = 0;
             if (!PeekNamedPipe(errorOutput_, nullptr, 0, nullptr, &available, nullptr)) {
                 CloseHandle(errorOutput_);  // closed by the viewer and all it started
@@ -122,21 +93,12 @@ class ViewerWatch : public QObject {
                           nullptr)) {
                 return;
             }
-            if (errorHead_.size() < kErrorHeadLimit) {
-                errorHead_.append(buffer,
-                                  std::min<std::size_t>(read, kErrorHeadLimit - errorHead_.size()));
-            }
+            KeepErrorHead(buffer, read);
             PassOn(buffer, read);
         }
     }
 
-    void Finish() {
-        poll_.stop();
-        LetGo();
-        deleteLater();
-    }
-
-    void LetGo() {
+    void LetGo() override {
         if (errorOutput_ != nullptr) {
             std::thread(Relay, errorOutput_).detach();
             errorOutput_ = nullptr;
@@ -149,12 +111,6 @@ class ViewerWatch : public QObject {
 
     HANDLE process_;
     HANDLE errorOutput_;
-    const std::string program_;
-    const MessageBoxCallable report_;
-    const std::chrono::milliseconds watchTime_;
-    QTimer poll_;
-    QElapsedTimer watched_;
-    std::string errorHead_;
 };
 
 struct AttributeListDeleter {

@@ -111,6 +111,16 @@ bool MakeJunction(const fs::path& link, const fs::path& target) {
     return made;
 }
 
+// How many names the file at path has; 0 where it cannot be opened.
+DWORD LinkCount(const fs::path& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    return known ? information.nNumberOfLinks : 0;
+}
+
 bool IsLink(const fs::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -157,7 +167,11 @@ void ExpectLinkReplaced(const char* name, const LinkMaker& make,
         return;
     }
     const bool hardLink = std::string_view(name).starts_with("a hard link");
-    EXPECT_EQ(IsLink(path), !hardLink) << "made as asked, not merely reported so";
+    // Made as asked, not merely reported so.
+    EXPECT_EQ(IsLink(path), !hardLink);
+    if (hardLink) {
+        EXPECT_EQ(LinkCount(path), 2u);
+    }
     const auto before = Snapshot(other);
 
     const auto written =
@@ -167,12 +181,7 @@ void ExpectLinkReplaced(const char* name, const LinkMaker& make,
     EXPECT_EQ(written, Native(recorder.pathOf(kRequestSampleFileName)));
     const DWORD attributes = GetFileAttributesW(path.c_str());
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY), 0u);
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    BY_HANDLE_FILE_INFORMATION information{};
-    EXPECT_TRUE(GetFileInformationByHandle(file, &information));
-    CloseHandle(file);
-    EXPECT_EQ(information.nNumberOfLinks, 1u);
+    EXPECT_EQ(LinkCount(path), 1u);
     EXPECT_EQ(FileBytes(path), "new request\r\n");
     EXPECT_EQ(OwnerOnlyProblems(path, false), "");
     EXPECT_EQ(Entries(Utf8Path(recorder.folder())),

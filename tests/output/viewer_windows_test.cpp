@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "event_loop_support.h"
 #include "output/platform.h"
 #include "output/viewer.h"
 #include "output/viewer_program.h"
@@ -26,33 +27,14 @@ using namespace std::chrono_literals;
 using testing::FileBytes;
 using testing::Native;
 using testing::PutFile;
+using testing::RunEvents;
 using testing::Utf8Path;
 namespace fs = std::filesystem;
 
 constexpr auto kWatchTime = 1000ms;
 
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override { application_ = std::make_unique<QCoreApplication>(argc_, argv_); }
-    void TearDown() override { application_.reset(); }
-
-  private:
-    int argc_ = 1;
-    char name_[20] = "output_windows_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QCoreApplication> application_;
-};
 [[maybe_unused]] const auto* const kApplication =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-void RunEvents(std::chrono::milliseconds time, const std::function<bool()>& done = {}) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < time.count() && !(done && done())) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(5ms);
-    }
-}
+    ::testing::AddGlobalTestEnvironment(new testing::CoreApplicationEnvironment);
 
 // A copy of the stand-in viewer in a folder of its own, named name, doing what behaviour says.
 class StandIn {
@@ -74,14 +56,7 @@ class StandIn {
         if (!fs::exists(record)) {
             return std::nullopt;
         }
-        std::vector<std::string> arguments;
-        const std::string bytes = FileBytes(record);
-        for (std::size_t start = 0; start < bytes.size();) {
-            const std::size_t end = bytes.find('\0', start);
-            arguments.push_back(bytes.substr(start, end - start));
-            start = end + 1;
-        }
-        return arguments;
+        return testing::RecordedArgumentList(FileBytes(record));
     }
 
   private:
