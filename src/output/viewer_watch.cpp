@@ -1,10 +1,56 @@
 #include "viewer_watch.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
+#include <QCoreApplication>
+
 #include "platform.h"
+#include "viewer_watch_poll.h"
 
 namespace qevxml {
+
+namespace {
+
+constexpr std::size_t kErrorLineLimit = 300;
+constexpr std::chrono::milliseconds kPollInterval{20};
+// Enough for the first line of any sensible message; the rest is passed on, not kept.
+constexpr std::size_t kErrorHeadLimit = 4096;
+
+}  // namespace
+
+std::string FirstErrorLine(std::string_view errorHead) {
+    while (!errorHead.empty()) {
+        const std::size_t end = errorHead.find('\n');
+        std::string line;
+        for (const char character : errorHead.substr(0, end)) {
+            const auto byte = static_cast<unsigned char>(character);
+            if (byte >= 0x20 && byte != 0x7f) {
+                line += character;
+            } else if (character == '\t') {
+                line += ' ';
+            }
+        }
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+            if (line.size() > kErrorLineLimit) {
+                std::size_t cut = kErrorLineLimit;
+                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+                    --cut;
+                }
+                line.resize(cut);
+            }
+            return line;
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        errorHead.remove_prefix(end + 1);
+    }
+    return {};
+}
 
 std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd& end) {
     if (!end.firstErrorLine.empty()) {
@@ -13,7 +59,57 @@ std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd
     if (end.signal != 0) {
         return program + " ended at once on signal " + std::to_string(end.signal) + ".";
     }
+    if (end.exitStatus < 0) {
+        // A Windows status code, such as 0xC0000005 for a crash, reads in hex.
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(end.exitStatus));
+        return program + " ended at once with exit status " + hex + ".";
+    }
     return program + " ended at once with exit status " + std::to_string(end.exitStatus) + ".";
+}
+
+ViewerWatchPoll::ViewerWatchPoll(std::string program, MessageBoxCallable report,
+                                 std::chrono::milliseconds watchTime)
+    : QObject(QCoreApplication::instance()),
+      program_(std::move(program)),
+      report_(std::move(report)),
+      watchTime_(watchTime) {
+    watched_.start();
+    poll_.callOnTimeout(this, &ViewerWatchPoll::Poll);
+    poll_.start(kPollInterval);
+}
+
+void ViewerWatchPoll::KeepErrorHead(const char* bytes, std::size_t size) {
+    if (errorHead_.size() < kErrorHeadLimit) {
+        errorHead_.append(bytes, std::min(size, kErrorHeadLimit - errorHead_.size()));
+    }
+}
+
+void ViewerWatchPoll::Poll() {
+    Drain();
+    bool gone = false;
+    if (std::optional<ViewerEnd> end = Ended(gone)) {
+        Drain();
+        end->firstErrorLine = FirstErrorLine(errorHead_);
+        const bool failed = end->signal != 0 || end->exitStatus != 0;
+        const MessageBoxCallable report = report_;
+        const std::string message = ViewerEndedAtOnceMessage(program_, *end);
+        Finish();
+        // Last, as the box waits for the user.
+        if (failed && report) {
+            report(message);
+        }
+        return;
+    }
+    if (gone || watched_.elapsed() >= watchTime_.count()) {
+        Finish();
+    }
+}
+
+void ViewerWatchPoll::Finish() {
+    poll_.stop();
+    LetGo();
+    deleteLater();
 }
 
 }  // namespace qevxml

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "output_environment.h"
 
@@ -16,8 +17,13 @@ struct ViewerEnd {
 };
 
 // "PROGRAM ended at once: LINE"; without error output, "PROGRAM ended at once with exit
-// status N." or "PROGRAM ended at once on signal N."
+// status N." (N in hex, as 0xC0000005, for a negative status) or "PROGRAM ended at once on
+// signal N."
 std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd& end);
+
+// Of a viewer's error output: the first line that holds any text, without control characters,
+// its blanks at both ends taken off, and cut at a character boundary after 300 bytes.
+std::string FirstErrorLine(std::string_view errorHead);
 
 inline constexpr std::chrono::milliseconds kViewerWatchTime{2000};
 
@@ -27,8 +33,9 @@ inline constexpr std::chrono::milliseconds kViewerWatchTime{2000};
 // a program that ends in that time with a failure status gives one report of
 // ViewerEndedAtOnceMessage; one that ends with status 0 (a viewer that hands the file to a
 // running instance) gives none. After the watch the program is let go: it outlives this one,
-// its error output still goes where this program's goes, and it never stays a zombie.
-// Elsewhere than on POSIX systems, the plain detached start.
+// its error output still goes where this program's goes, and it never stays a zombie. On
+// Windows a status code of 0x80000000 or more (a crash) is negative in ViewerEnd, and its error
+// output goes to this program's only while this program runs.
 ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
                                      std::chrono::milliseconds watchTime = kViewerWatchTime);
 

@@ -6,12 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QObject>
-#include <QTimer>
-#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -19,19 +15,13 @@
 
 #include "platform.h"
 #include "request/text.h"
+#include "viewer_watch_poll.h"
 
 extern char** environ;
 
 namespace qevxml {
 
 namespace {
-
-constexpr std::chrono::milliseconds kPollInterval{20};
-// Enough for the first line of any sensible message; the rest is passed on, not kept.
-constexpr std::size_t kErrorHeadLimit = 4096;
-constexpr std::size_t kErrorLineLimit = 300;
-// Read per poll, so that a viewer that writes without end cannot hold up the window.
-constexpr int kReadsPerPoll = 16;
 
 void WriteAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -51,39 +41,6 @@ void Reap(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-}
-
-// The first line that holds any text, without control characters, cut at a character boundary.
-std::string FirstErrorLine(std::string_view errorHead) {
-    while (!errorHead.empty()) {
-        const std::size_t end = errorHead.find('\n');
-        std::string line;
-        for (const char character : errorHead.substr(0, end)) {
-            const auto byte = static_cast<unsigned char>(character);
-            if (byte >= 0x20 && byte != 0x7f) {
-                line += character;
-            } else if (character == '\t') {
-                line += ' ';
-            }
-        }
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first != std::string::npos) {
-            line = line.substr(first, line.find_last_not_of(' ') - first + 1);
-            if (line.size() > kErrorLineLimit) {
-                std::size_t cut = kErrorLineLimit;
-                while (cut > 0 && IsContinuationByte(line[cut])) {
-                    --cut;
-                }
-                line.resize(cut);
-            }
-            return line;
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        errorHead.remove_prefix(end + 1);
-    }
-    return {};
 }
 
 // Runs in a grandchild of this program after fork(), so only async-signal-safe calls: passes
@@ -132,66 +89,42 @@ void StartRelay(int errorOutput) {
     }
 }
 
-// Watches one started viewer: collects the head of its error output and passes all of it on,
-// and notes whether the viewer ends during the watch.
-class ViewerWatch : public QObject {
+// Watches one started viewer by its process id and the reading end of its error output.
+class ViewerWatch : public ViewerWatchPoll {
   public:
     ViewerWatch(pid_t pid, int errorOutput, std::string program, MessageBoxCallable report,
                 std::chrono::milliseconds watchTime)
-        : QObject(QCoreApplication::instance()),
+        : ViewerWatchPoll(std::move(program), std::move(report), watchTime),
           pid_(pid),
-          errorOutput_(errorOutput),
-          program_(std::move(program)),
-          report_(std::move(report)),
-          watchTime_(watchTime) {
-        watched_.start();
-        poll_.callOnTimeout(this, &ViewerWatch::Poll);
-        poll_.start(kPollInterval);
-    }
-
-    ViewerWatch(const ViewerWatch&) = delete;
-    ViewerWatch& operator=(const ViewerWatch&) = delete;
+          errorOutput_(errorOutput) {}
 
     // The program ending during the watch lets go of the viewer too.
     ~ViewerWatch() override { LetGo(); }
 
   private:
-    void Poll() {
-        Drain();
+    std::optional<ViewerEnd> Ended(bool& gone) override {
         int status = 0;
         const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
         if (ended == pid_) {
             reaped_ = true;
-            Drain();
-            const bool failed =
-                WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
-            const ViewerEnd end{WIFEXITED(status) ? WEXITSTATUS(status) : 0,
-                                WIFSIGNALED(status) ? WTERMSIG(status) : 0,
-                                FirstErrorLine(errorHead_)};
-            const MessageBoxCallable report = report_;
-            const std::string program = program_;
-            Finish();
-            // Last, as the box waits for the user.
-            if (failed && report) {
-                report(ViewerEndedAtOnceMessage(program, end));
-            }
-            return;
+            return ViewerEnd{WIFEXITED(status) ? WEXITSTATUS(status) : 0,
+                             WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+                             {}};
         }
-        if ((ended < 0 && errno != EINTR) || watched_.elapsed() >= watchTime_.count()) {
-            reaped_ = reaped_ || ended < 0;  // not ours to reap any more
-            Finish();
+        if (ended < 0 && errno != EINTR) {
+            reaped_ = true;  // not ours to reap any more
+            gone = true;
         }
+        return std::nullopt;
     }
 
-    void Drain() {
+    void Drain() override {
         char buffer[4096];
-        for (int i = 0; i < kReadsPerPoll && errorOutput_ >= 0 && !errorOutputEnded_; ++i) {
+        for (int i = 0; i < kViewerReadsPerPoll && errorOutput_ >= 0 && !errorOutputEnded_; ++i) {
             const ssize_t n = ::read(errorOutput_, buffer, sizeof buffer);
             if (n > 0) {
                 const auto size = static_cast<std::size_t>(n);
-                if (errorHead_.size() < kErrorHeadLimit) {
-                    errorHead_.append(buffer, std::min(size, kErrorHeadLimit - errorHead_.size()));
-                }
+                KeepErrorHead(buffer, size);
                 WriteAll(STDERR_FILENO, buffer, size);
             } else if (n == 0) {
                 errorOutputEnded_ = true;
@@ -201,13 +134,7 @@ class ViewerWatch : public QObject {
         }
     }
 
-    void Finish() {
-        poll_.stop();
-        LetGo();
-        deleteLater();
-    }
-
-    void LetGo() {
+    void LetGo() override {
         if (errorOutput_ >= 0) {
             if (!errorOutputEnded_) {
                 StartRelay(errorOutput_);
@@ -223,12 +150,6 @@ class ViewerWatch : public QObject {
 
     const pid_t pid_;
     int errorOutput_;
-    const std::string program_;
-    const MessageBoxCallable report_;
-    const std::chrono::milliseconds watchTime_;
-    QTimer poll_;
-    QElapsedTimer watched_;
-    std::string errorHead_;
     bool errorOutputEnded_ = false;
     bool reaped_ = false;
 };

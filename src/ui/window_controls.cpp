@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace qevxml {
 
@@ -21,6 +23,30 @@ void DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& color) {
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent) {
     setAutoDefault(false);
+}
+
+void CommandButton::paintEvent(QPaintEvent* event) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QRect caption = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const int line = fontMetrics().height();
+    if (caption.height() >= line) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    caption.setTop(rect().top() + (rect().height() - line) / 2);
+    caption.setHeight(line);
+    QStylePainter painter(this);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    QStyleOptionButton label = option;
+    label.rect = caption & rect();
+    painter.drawControl(QStyle::CE_PushButtonLabel, label);
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {

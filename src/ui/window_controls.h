@@ -25,6 +25,9 @@ class CommandButton : public QPushButton {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Styles whose content margins leave less than a line of text inside the button's fixed
+    // height (the Windows style's) would clip the caption: it gets its line there.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // An option button whose caption shows a focus frame while it has the focus.

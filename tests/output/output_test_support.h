@@ -95,6 +95,17 @@ inline bool RootHoldsASampleFile() {
            std::filesystem::exists(std::filesystem::symlink_status("/QEVXMLRequest_SAMPLE.html"));
 }
 
+// The arguments in a viewer's record: NUL after each.
+inline std::vector<std::string> RecordedArgumentList(const std::string& bytes) {
+    std::vector<std::string> arguments;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\0', start);
+        arguments.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
 // The arguments the recording viewer received, once it has written them to record (NUL after
 // each); nothing if it has not within 20 s.
 inline std::optional<std::vector<std::string>> RecordedArguments(const std::string& record) {
@@ -105,14 +116,7 @@ inline std::optional<std::vector<std::string>> RecordedArguments(const std::stri
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::vector<std::string> arguments;
-    const std::string bytes = ReadBytes(record);
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = bytes.find('\0', start);
-        arguments.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return arguments;
+    return RecordedArgumentList(ReadBytes(record));
 }
 
 inline std::vector<std::string> FolderEntries(const std::string& folder) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "event_loop_support.h"
 #include "output/platform.h"
 #include "output/viewer.h"
 #include "output/viewer_watch.h"
@@ -27,33 +28,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ReadBytes;
+using testing::RunEvents;
 using testing::WriteBytes;
 
 // Long enough for a shell script to start and end on a busy machine.
 constexpr auto kWatchTime = 1000ms;
 
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override { application_ = std::make_unique<QCoreApplication>(argc_, argv_); }
-    void TearDown() override { application_.reset(); }
-
-  private:
-    int argc_ = 1;
-    char name_[18] = "viewer_watch_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QCoreApplication> application_;
-};
 [[maybe_unused]] const auto* const kApplication =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-void RunEvents(std::chrono::milliseconds time, const std::function<bool()>& done = {}) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < time.count() && !(done && done())) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(5ms);
-    }
-}
+    ::testing::AddGlobalTestEnvironment(new testing::CoreApplicationEnvironment);
 
 // A folder on PATH, ahead of the system's, holding the browser stand-in.
 class ViewerOnPath {

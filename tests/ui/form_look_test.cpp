@@ -203,21 +203,34 @@ TEST_F(FormLookTest, NoCaptionTouchesAFrameOrANeighbour) {
     }
 }
 
-TEST_F(FormLookTest, CommandCaptionsKeepClearOfTheirButtonsFrames) {
+// Where a button's caption leaves ink: the pixels that differ when the caption is taken away.
+QRect CaptionInk(QPushButton& button) {
+    const QString caption = button.text();
+    const QImage with = button.grab().toImage();
+    button.setText(QString());
+    const QImage without = button.grab().toImage();
+    button.setText(caption);
+    return Bounds(Differences(with, without));
+}
+
+TEST_F(FormLookTest, CommandCaptionsAreWholeAndKeepClearOfTheirButtonsFrames) {
     OpenUnder(original_);
     for (const char* name : {"Command1", "Command2", "Command3", "Command4"}) {
         SCOPED_TRACE(name);
         auto* button = Find<QPushButton>(name);
-        const QString caption = button->text();
-        const QImage with = button->grab().toImage();
-        button->setText(QString());
-        const QImage without = button->grab().toImage();
-        button->setText(caption);
-        const QRect ink = Bounds(Differences(with, without));
+        const QRect ink = CaptionInk(*button);
         ASSERT_FALSE(ink.isEmpty());
         // One pixel of the button's face between the text and its frame, on every side.
         EXPECT_TRUE(button->rect().adjusted(2, 2, -2, -2).contains(ink))
             << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        // The same caption with room to spare shows how much of it there is: a clipped one
+        // stays inside its frame, but leaves less ink.
+        const QSize size = button->size();
+        button->resize(size.width() + 40, size.height() + 40);
+        const QRect whole = CaptionInk(*button);
+        button->resize(size);
+        EXPECT_EQ(ink.width(), whole.width());
+        EXPECT_EQ(ink.height(), whole.height());
     }
 }
 
