@@ -6,12 +6,14 @@
 # Does nothing when everything is present. apt's output goes to build/install-deps.log.
 set -euo pipefail
 
-# Building and running the program. qt6-base-dev brings the X11 and Wayland platform plugins.
+# Building and running the program. qt6-base-dev brings the X11 platform plugin; qt6-wayland
+# the Wayland one, without which a Wayland-only session has no display for the window.
 run_packages=(
     g++
     cmake
     ninja-build
     qt6-base-dev
+    qt6-wayland
     fonts-liberation
 )
 
@@ -34,10 +36,12 @@ test_packages=(
     npm
     desktop-file-utils
     appstream
-    # the window of the packaged program, on an X server of its own
+    # the window on an X server and on a Wayland compositor of its own, and its icons
     xvfb
     xauth
     x11-utils
+    weston
+    imagemagick
 )
 
 purpose=${1:-run}
