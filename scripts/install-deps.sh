@@ -36,6 +36,7 @@ test_packages=(
     npm
     desktop-file-utils
     appstream
+    lintian
     # the window on an X server and on a Wayland compositor of its own, and its icons
     xvfb
     xauth
@@ -126,8 +127,22 @@ say "installing ${missing[*]}"
 say "(${!why_var}; with apt-get${sudo:+ through sudo}, details in $log)"
 mkdir -p "$log_dir"
 : >"$log"
-if ((${#sudo[@]})); then
-    sudo -v
+
+# sudo asks for a password only where the commands it runs need one, and only on a terminal:
+# without one (a script, a CI job) it would fail half-way through.
+has_terminal() { { : </dev/tty; } 2>/dev/null; }
+if ((${#sudo[@]})) && ! sudo -n true 2>/dev/null; then
+    if ! has_terminal; then
+        echo "install-deps: sudo needs your password to install packages, and there is no" \
+            "terminal to ask for it on. Run this from a terminal, or install them first:" \
+            "sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    say "sudo asks for your password to run apt-get"
+    sudo true || {
+        echo "install-deps: sudo did not accept the password; nothing was installed" >&2
+        exit 1
+    }
 fi
 
 fail() {
