@@ -98,6 +98,9 @@ int Run(const std::string& mode, std::size_t count, const QString& boxName) {
 
     OutputEnvironment environment = RequestCreationForm::ProgramEnvironment();
     environment.applicationFolder = folder.path().toStdString();
+    // The fake viewer on PATH, never the machine's default browser.
+    environment.readVariable = {};
+    environment.runQuery = {};
     environment.showMessageBox = [](const std::string& message) { Fail(message); };
     auto* form = new RequestCreationForm(QStringLiteral("WOLFGRIN"), environment);
     RequestCreationWindow window(form);

@@ -3,9 +3,11 @@
 namespace qevxml {
 
 // Internet Explorer and Notepad; the path goes as its own argument, never on a command line.
-std::string FindViewerProgram([[maybe_unused]] const OutputEnvironment& environment,
-                              OutputViewer viewer) {
-    return viewer == OutputViewer::IE ? "c:\\progra~1\\intern~1\\iexplore.exe" : "notepad.exe";
+ViewerCommand FindViewer([[maybe_unused]] const OutputEnvironment& environment, OutputViewer viewer,
+                         const std::string& path) {
+    return {viewer == OutputViewer::IE ? "c:\\progra~1\\intern~1\\iexplore.exe" : "notepad.exe",
+            {path},
+            {}};
 }
 
 }  // namespace qevxml

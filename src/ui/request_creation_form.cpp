@@ -202,6 +202,8 @@ OutputEnvironment RequestCreationForm::ProgramEnvironment() {
     environment.startProcess = WatchedProcessStarter(
         [](const std::string& message) { ShowMessageBox(QApplication::activeWindow(), message); });
     environment.findProgram = PathProgramFinder();
+    environment.readVariable = EnvironmentVariableReader();
+    environment.runQuery = DesktopQueryRunner();
     return environment;
 }
 
