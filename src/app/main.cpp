@@ -50,7 +50,7 @@ int QtOptionLength(QStringView argument) {
     static constexpr std::u16string_view kFlags[] = {u"reverse", u"widgetcount", u"nograb",
                                                      u"dograb", u"sync"};
     static constexpr std::u16string_view kWithEquals[] = {u"style=", u"stylesheet=",
-                                                          u"qmljsdebugger=", u"platform="};
+                                                          u"qmljsdebugger="};
     if (!argument.startsWith(u'-')) {
         return 0;
     }

@@ -70,6 +70,9 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
     "$dest/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
 
+# AppStream before 1.0 shows <developer_name>, not <developer>.
+grep -q '<developer_name>[^<]' "$dest/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo has no <developer_name>"
 desktop-file-validate "$dest/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 status=0
 report=$(appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml" 2>&1) || status=$?
