@@ -13,6 +13,7 @@ failed=0
 runtime=$(mktemp -d)
 trap 'rm -f "$out" "$err"; rm -rf "$runtime"' EXIT
 with=()
+limit=20
 
 # expect STATUS STDOUT STDERR -- ARGS...: STDOUT and STDERR are glob patterns, "" for nothing.
 expect() {
@@ -20,7 +21,7 @@ expect() {
     shift 4
     # A UTF-8 locale, or Qt says that it picked one.
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE LC_ALL=C.UTF-8 \
-        XDG_RUNTIME_DIR="$runtime" "${with[@]}" timeout 20 "$program" "$@" >"$out" 2>"$err"
+        XDG_RUNTIME_DIR="$runtime" "${with[@]}" timeout "$limit" "$program" "$@" >"$out" 2>"$err"
     local got=$?
     local got_out got_err
     got_out=$(<"$out")
@@ -75,7 +76,8 @@ one_line "WAYLAND_DISPLAY alone"
 with=(DISPLAY=:99 QT_QPA_PLATFORM=no-such-platform)
 expect 1 "" "qevxml-request: no display to open the window on (tried the Qt platform \"no-such-platform\": no such plugin)" --
 one_line "an unknown platform"
-# A platform that starts still says what Qt says.
+# A platform named by Qt's option starts the window, which runs until it is stopped.
 with=()
+limit=3
 expect 124 "" "*" -- -platform offscreen -style Fusion
 exit $failed
