@@ -17,12 +17,21 @@ std::string ReadableName(std::string_view name) {
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toStdString();
 }
 
+namespace {
+
+QStringList ArgumentList(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list.append(QString::fromStdString(argument));
+    }
+    return list;
+}
+
+}  // namespace
+
 ProcessStarter DetachedProcessStarter() {
     return [](const std::string& program, const std::vector<std::string>& arguments) {
-        QStringList argumentList;
-        for (const std::string& argument : arguments) {
-            argumentList.append(QString::fromStdString(argument));
-        }
+        const QStringList argumentList = ArgumentList(arguments);
         QProcess process;
         process.setProgram(QString::fromStdString(program));
         process.setArguments(argumentList);
@@ -46,10 +55,7 @@ VariableReader EnvironmentVariableReader() {
 
 QueryRunner DesktopQueryRunner() {
     return [](const std::string& program, const std::vector<std::string>& arguments) {
-        QStringList argumentList;
-        for (const std::string& argument : arguments) {
-            argumentList.append(QString::fromStdString(argument));
-        }
+        const QStringList argumentList = ArgumentList(arguments);
         QProcess process;
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());

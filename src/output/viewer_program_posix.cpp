@@ -370,6 +370,25 @@ std::string ListText(std::span<const std::string_view> names) {
     return text + " on PATH";
 }
 
+// The desktop's default (id, where known), else the first of the list on PATH; else the advice:
+// tried, why the default did not serve (or unknown when there is none), the list, and howTo.
+ViewerCommand DefaultThenListed(const OutputEnvironment& environment, const std::string& id,
+                                std::string unknown, std::span<const std::string_view> listed,
+                                const std::string& path, const std::string& tried,
+                                const std::string& howTo) {
+    std::string problem = std::move(unknown);
+    if (!id.empty()) {
+        if (std::optional<ViewerCommand> command =
+                DefaultApplicationCommand(environment, id, path, &problem)) {
+            return *command;
+        }
+    }
+    if (std::optional<ViewerCommand> command = ListedCommand(environment, listed, path)) {
+        return *command;
+    }
+    return {{}, {}, tried + problem + "); " + ListText(listed) + howTo};
+}
+
 ViewerCommand FindBrowser(const OutputEnvironment& environment, const std::string& path) {
     std::string tried = "$BROWSER (not set)";
     if (const std::optional<std::string> browser = Variable(environment, "BROWSER");
@@ -384,44 +403,20 @@ ViewerCommand FindBrowser(const OutputEnvironment& environment, const std::strin
     if (id.empty()) {
         id = Query(environment, "xdg-mime", {"query", "default", "x-scheme-handler/https"});
     }
-    std::string problem = "none known to xdg-settings or xdg-mime";
-    if (!id.empty()) {
-        if (std::optional<ViewerCommand> command =
-                DefaultApplicationCommand(environment, id, path, &problem)) {
-            return *command;
-        }
-    }
-    if (std::optional<ViewerCommand> command = ListedCommand(environment, kBrowserPrograms, path)) {
-        return *command;
-    }
-    return {{},
-            {},
-            "Tried: " + tried + "; the desktop's default web browser (" + problem + "); " +
-                ListText(kBrowserPrograms) +
-                ".\nInstall a web browser (for example: sudo apt install firefox-esr), or choose "
-                "yours: set BROWSER to its command, or run: xdg-settings set "
-                "default-web-browser NAME.desktop"};
+    return DefaultThenListed(
+        environment, id, "none known to xdg-settings or xdg-mime", kBrowserPrograms, path,
+        "Tried: " + tried + "; the desktop's default web browser (",
+        ".\nInstall a web browser (for example: sudo apt install firefox-esr), or choose yours: "
+        "set BROWSER to its command, or run: xdg-settings set default-web-browser NAME.desktop");
 }
 
 ViewerCommand FindEditor(const OutputEnvironment& environment, const std::string& path) {
     const std::string id = Query(environment, "xdg-mime", {"query", "default", "text/plain"});
-    std::string problem = "none known to xdg-mime";
-    if (!id.empty()) {
-        if (std::optional<ViewerCommand> command =
-                DefaultApplicationCommand(environment, id, path, &problem)) {
-            return *command;
-        }
-    }
-    if (std::optional<ViewerCommand> command = ListedCommand(environment, kEditorPrograms, path)) {
-        return *command;
-    }
-    return {{},
-            {},
-            "Tried: the desktop's default application for text/plain (" + problem + "); " +
-                ListText(kEditorPrograms) +
-                ".\nInstall a text editor (for example: sudo apt install gnome-text-editor), or "
-                "make yours the default for plain text: xdg-mime default NAME.desktop "
-                "text/plain"};
+    return DefaultThenListed(
+        environment, id, "none known to xdg-mime", kEditorPrograms, path,
+        "Tried: the desktop's default application for text/plain (",
+        ".\nInstall a text editor (for example: sudo apt install gnome-text-editor), or make "
+        "yours the default for plain text: xdg-mime default NAME.desktop text/plain");
 }
 
 }  // namespace
