@@ -1,17 +1,18 @@
 # Thin wrapper over CMake: `make run` and `make test` are all a newcomer needs.
 .PHONY: all build run test test-sanitize package fuzz bench clean
 
-# Warnings are errors in CI only. The value is passed on every configure so that a CI run
-# leaves nothing behind in the cache for the next plain `make`.
+# Warnings are errors for the tests in CI only, never for the program alone or its package.
+# The value is passed on every configure so that a CI run leaves nothing behind in the cache
+# for the next plain `make`.
 WERROR := $(if $(filter-out 0 false,$(CI)),ON,OFF)
-configure = cmake --preset $(1) -DQEVXML_WERROR=$(WERROR)
+configure = cmake --preset $(1) -DQEVXML_WERROR=$(2)
 
 all: build
 
 # The program alone: no test package needed.
 build:
 	@scripts/install-deps.sh run
-	$(call configure,default) -DBUILD_TESTING=OFF
+	$(call configure,default,OFF) -DBUILD_TESTING=OFF
 	cmake --build --preset default --target qevxml-request
 
 run: build
@@ -19,7 +20,7 @@ run: build
 
 test:
 	@scripts/install-deps.sh test
-	$(call configure,default) -DBUILD_TESTING=ON
+	$(call configure,default,$(WERROR)) -DBUILD_TESTING=ON
 	cmake --build --preset default
 	ctest --preset default
 	$(MAKE) test-sanitize
@@ -27,22 +28,21 @@ test:
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (clang).
 test-sanitize:
 	@scripts/install-deps.sh test
-	$(call configure,sanitize)
+	$(call configure,sanitize,$(WERROR))
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
-# A Debian package of a release build: build-package/qevxml-request_<version>_<arch>.deb.
+# A Debian package of a hardened release build, the same bytes for the same commit:
+# build-package/qevxml-request_<version>_<arch>.deb.
 package:
 	@scripts/install-deps.sh package
-	$(call configure,package)
-	cmake --build --preset package
-	cd build-package && cpack -G DEB
+	scripts/build-package.sh
 
 # Every libFuzzer target for FUZZ_SECONDS each, in parallel; findings go to fuzz/artifacts/.
 FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/install-deps.sh test
-	$(call configure,fuzz)
+	$(call configure,fuzz,OFF)
 	cmake --build --preset fuzz --target qevxml_fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
@@ -52,7 +52,7 @@ fuzz:
 BENCH_ARGS ?= --benchmark_repetitions=5
 bench:
 	@scripts/install-deps.sh test
-	$(call configure,default) -DBUILD_TESTING=ON
+	$(call configure,default,OFF) -DBUILD_TESTING=ON
 	cmake --build --preset default
 	bench/run-bench.sh build/bin/qevxml-bench $(BENCH_ARGS)
 

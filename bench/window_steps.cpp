@@ -99,6 +99,9 @@ int Run(const std::string& mode, std::size_t count, const QString& boxName) {
 
     OutputEnvironment environment = ProgramEnvironment();
     environment.applicationFolder = folder.path().toStdString();
+    // The fake viewer on PATH, never the machine's default browser.
+    environment.readVariable = {};
+    environment.runQuery = {};
     environment.showMessageBox = [](const std::string& message) { Fail(message); };
     environment.showReport = [](const std::string& report, const auto&) { Fail(report); };
     auto* form = new RequestCreationForm(QStringLiteral("WOLFGRIN"), environment);

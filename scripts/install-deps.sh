@@ -6,12 +6,14 @@
 # Does nothing when everything is present. apt's output goes to build/install-deps.log.
 set -euo pipefail
 
-# Building and running the program. qt6-base-dev brings the X11 and Wayland platform plugins.
+# Building and running the program. qt6-base-dev brings the X11 platform plugin; qt6-wayland
+# the Wayland one, without which a Wayland-only session has no display for the window.
 run_packages=(
     g++
     cmake
     ninja-build
     qt6-base-dev
+    qt6-wayland
     fonts-liberation
     # the system certificate store that Send checks the service against
     ca-certificates
@@ -40,10 +42,13 @@ test_packages=(
     openssl
     # the yardstick of the send benchmark
     curl
-    # the window of the packaged program, on an X server of its own
+    lintian
+    # the window on an X server and on a Wayland compositor of its own, and its icons
     xvfb
     xauth
     x11-utils
+    weston
+    imagemagick
     # the window read over the accessibility bus: a private session bus, AT-SPI, a reader
     dbus-daemon
     at-spi2-core
@@ -132,8 +137,22 @@ say "installing ${missing[*]}"
 say "(${!why_var}; with apt-get${sudo:+ through sudo}, details in $log)"
 mkdir -p "$log_dir"
 : >"$log"
-if ((${#sudo[@]})); then
-    sudo -v
+
+# sudo asks for a password only where the commands it runs need one, and only on a terminal:
+# without one (a script, a CI job) it would fail half-way through.
+has_terminal() { { : </dev/tty; } 2>/dev/null; }
+if ((${#sudo[@]})) && ! sudo -n true 2>/dev/null; then
+    if ! has_terminal; then
+        echo "install-deps: sudo needs your password to install packages, and there is no" \
+            "terminal to ask for it on. Run this from a terminal, or install them first:" \
+            "sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    say "sudo asks for your password to run apt-get"
+    sudo true || {
+        echo "install-deps: sudo did not accept the password; nothing was installed" >&2
+        exit 1
+    }
 fi
 
 fail() {

@@ -17,6 +17,8 @@ OutputEnvironment ProgramEnvironment() {
     environment.startProcess = WatchedProcessStarter(
         [](const std::string& message) { ShowMessageBox(QApplication::activeWindow(), message); });
     environment.findProgram = PathProgramFinder();
+    environment.readVariable = EnvironmentVariableReader();
+    environment.runQuery = DesktopQueryRunner();
     return environment;
 }
 

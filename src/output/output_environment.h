@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,14 @@ using ProcessStarter =
 // The full path of an executable found on PATH, or the empty text.
 using ProgramFinder = std::function<std::string(const std::string& name)>;
 
+// The value of an environment variable; nothing when it is not set.
+using VariableReader = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The first line that a short query program prints (xdg-settings, xdg-mime: no shell), trimmed;
+// empty when it is missing, fails or prints nothing.
+using QueryRunner = std::function<std::string(const std::string& program,
+                                              const std::vector<std::string>& arguments)>;
+
 // Folders are the file system's bytes; the empty text means unknown.
 struct OutputEnvironment {
     std::string applicationFolder;  // the program's own, tried first
@@ -43,6 +52,9 @@ struct OutputEnvironment {
     std::string dataFolder;  // the user's, where the program's takes no file
     // Shows the builder's report with the origins of its lines.
     ReportCallable showReport;
+    // Where the user's own choice of viewer is read; where unset, nothing is known of it.
+    VariableReader readVariable = {};
+    QueryRunner runQuery = {};
 };
 
 }  // namespace qevxml

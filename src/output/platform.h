@@ -52,4 +52,10 @@ ProcessStarter DetachedProcessStarter();
 // Looks the name up on PATH.
 ProgramFinder PathProgramFinder();
 
+// The program's own environment.
+VariableReader EnvironmentVariableReader();
+
+// Runs the query program (found on PATH) with no input, for at most two seconds.
+QueryRunner DesktopQueryRunner();
+
 }  // namespace qevxml

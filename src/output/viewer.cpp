@@ -8,8 +8,12 @@
 
 namespace qevxml {
 
-std::string NoViewerMessage(std::string_view path) {
-    return "No program was found to show " + ReadableName(path) + ".";
+std::string NoViewerMessage(std::string_view path, std::string_view advice) {
+    std::string message = "No program was found to show " + ReadableName(path) + ".";
+    if (!advice.empty()) {
+        message.append("\n\n").append(advice);
+    }
+    return message;
 }
 
 std::string StartFailureMessage(std::string_view program, std::string_view reason) {
@@ -18,14 +22,14 @@ std::string StartFailureMessage(std::string_view program, std::string_view reaso
 
 bool LaunchViewer(const OutputEnvironment& environment, OutputViewer viewer,
                   const std::string& path) {
-    const std::string program = FindViewerProgram(environment, viewer);
-    if (program.empty()) {
-        environment.showMessageBox(NoViewerMessage(path));
+    const ViewerCommand command = FindViewer(environment, viewer, path);
+    if (command.program.empty()) {
+        environment.showMessageBox(NoViewerMessage(path, command.advice));
         return false;
     }
-    const Outcome started = environment.startProcess(program, {path});
+    const Outcome started = environment.startProcess(command.program, command.arguments);
     if (started.failed) {
-        environment.showMessageBox(StartFailureMessage(program, started.reason));
+        environment.showMessageBox(StartFailureMessage(command.program, started.reason));
         return false;
     }
     return true;

@@ -8,8 +8,9 @@
 
 namespace qevxml {
 
-// Shown when no viewer is found: "No program was found to show PATH."
-std::string NoViewerMessage(std::string_view path);
+// Shown when no viewer is found: "No program was found to show PATH.", then advice (what was
+// tried, how to install or choose one) below it when there is any.
+std::string NoViewerMessage(std::string_view path, std::string_view advice);
 
 // Shown when the viewer does not start: "Could not start PROGRAM: REASON".
 std::string StartFailureMessage(std::string_view program, std::string_view reason);

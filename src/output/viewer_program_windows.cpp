@@ -79,8 +79,9 @@ std::wstring Notepad() {
 
 }  // namespace
 
-std::string FindViewerProgram([[maybe_unused]] const OutputEnvironment& environment,
-                              OutputViewer viewer) {
+// The path goes as its own argument, never on a command line.
+ViewerCommand FindViewer([[maybe_unused]] const OutputEnvironment& environment, OutputViewer viewer,
+                         const std::string& path) {
     std::wstring program;
     if (viewer == OutputViewer::IE) {
         program = DefaultBrowser();
@@ -90,7 +91,11 @@ std::string FindViewerProgram([[maybe_unused]] const OutputEnvironment& environm
     } else {
         program = Notepad();
     }
-    return Utf8Text(program).value_or(std::string());
+    std::string found = Utf8Text(program).value_or(std::string());
+    if (found.empty()) {
+        return {};
+    }
+    return {std::move(found), {path}, {}};
 }
 
 }  // namespace qevxml

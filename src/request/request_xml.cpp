@@ -117,6 +117,14 @@ class XmlWriter {
     std::string out_;
 };
 
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of `"<" + std::string(name)`.
+std::string Tag(std::string_view opening, std::string_view name) {
+    std::string tag;
+    tag.reserve(opening.size() + name.size() + 1);
+    tag.append(opening).append(name).push_back('>');
+    return tag;
+}
+
 void WriteIdentifierLists(XmlWriter& xml, const IdentifierItems& items) {
     for (std::size_t kind = 0; kind < items.size(); ++kind) {
         if (items[kind].empty()) {
@@ -125,8 +133,8 @@ void WriteIdentifierLists(XmlWriter& xml, const IdentifierItems& items) {
         const IdentifierKindInfo& info = kIdentifierKindInfo[kind];
         xml.Open(info.listElement);
         // A list can hold a million items: their tags are put together once.
-        const std::string openTag = "<" + std::string(info.valueElement) + ">";
-        const std::string closeTag = "</" + std::string(info.valueElement) + ">";
+        const std::string openTag = Tag("<", info.valueElement);
+        const std::string closeTag = Tag("</", info.valueElement);
         for (const std::string_view item : items[kind]) {
             xml.Raw(openTag);
             xml.Escaped(item);

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# What the program prints and returns for its options, a wrong option, a stray argument and a
-# missing display, all run with no display at all: command_line_test.sh PROGRAM VERSION
+# What the program prints and returns for its options, Qt's own options, a wrong option, a stray
+# argument and a display that is missing or does not answer: command_line_test.sh PROGRAM VERSION
 set -uo pipefail
 program=$1
 version=$2
 out=$(mktemp)
 err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
 failed=0
+
+# No display at all unless a test names one in `with` (NAME=VALUE ...); a runtime folder of its
+# own, so that no compositor of the machine's answers.
+runtime=$(mktemp -d)
+trap 'rm -f "$out" "$err"; rm -rf "$runtime"' EXIT
+with=()
+limit=20
 
 # expect STATUS STDOUT STDERR -- ARGS...: STDOUT and STDERR are glob patterns, "" for nothing.
 expect() {
     local status=$1 stdout=$2 stderr=$3
     shift 4
     # A UTF-8 locale, or Qt says that it picked one.
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 timeout 20 "$program" "$@" >"$out" 2>"$err"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE LC_ALL=C.UTF-8 \
+        XDG_RUNTIME_DIR="$runtime" "${with[@]}" timeout "$limit" "$program" "$@" >"$out" 2>"$err"
     local got=$?
     local got_out got_err
     got_out=$(<"$out")
@@ -36,11 +43,41 @@ expect 0 "$usage" "" -- -h
 expect 2 "" "qevxml-request: Unknown option 'bogus'.*$usage" -- --bogus
 expect 2 "" "qevxml-request: Unknown option 'x'.*$usage" -- -x
 expect 2 "" "qevxml-request: Unexpected argument 'file.xml'.*$usage" -- file.xml
-# One line, not Qt's abort.
-expect 1 "" "qevxml-request: no display to open the window on (*)" --
-if [[ $(wc -l <"$err") != 1 ]]; then
-    echo "FAIL: without a display the program says more than one line:"
-    cat "$err"
-    failed=1
-fi
+expect 2 "" "qevxml-request: Unknown option 'stylish'.*$usage" -- -stylish Fusion
+
+# Qt's own options, with one dash or two and with a value of their own, are Qt's to take.
+expect 0 "qevxml-request $version" "" -- -style Fusion --version
+expect 0 "qevxml-request $version" "" -- -reverse -platform offscreen -v
+expect 0 "$usage" "" -- --display :5 -style=Fusion -qwindowtitle "a title" --help
+expect 2 "" "qevxml-request: Unexpected argument 'file.xml'.*$usage" -- -style Fusion file.xml
+
+# A display that is missing or does not answer, or a platform that cannot start: one line that
+# names what was tried and status 1, never Qt's abort.
+one_line() {
+    if [[ $(wc -l <"$err") != 1 ]]; then
+        echo "FAIL: $1: more than one line:"
+        cat "$err"
+        failed=1
+    fi
+}
+nothing="qevxml-request: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+expect 1 "" "$nothing" --
+one_line "no display"
+expect 1 "" "$nothing" -- -style Fusion -reverse
+x11=":99: no X server answered"
+with=(DISPLAY=:99)
+expect 1 "" "qevxml-request: no display to open the window on (tried X11 at DISPLAY=$x11)" --
+one_line "DISPLAY=:99"
+with=()
+expect 1 "" "qevxml-request: no display to open the window on (tried X11 at DISPLAY=$x11)" -- --display :99
+with=(WAYLAND_DISPLAY=wayland-qevxml-none)
+expect 1 "" "qevxml-request: no display to open the window on (tried Wayland at WAYLAND_DISPLAY=wayland-qevxml-none: *; X11 (DISPLAY is not set): no X server answered)" --
+one_line "WAYLAND_DISPLAY alone"
+with=(DISPLAY=:99 QT_QPA_PLATFORM=no-such-platform)
+expect 1 "" "qevxml-request: no display to open the window on (tried the Qt platform \"no-such-platform\": no such plugin)" --
+one_line "an unknown platform"
+# A platform named by Qt's option starts the window, which runs until it is stopped.
+with=()
+limit=3
+expect 124 "" "*" -- -platform offscreen -style Fusion
 exit $failed

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# An install into a temporary DESTDIR puts exactly the expected files in their standard places,
-# and the desktop entry and the AppStream metainfo pass their validators:
-#   install_test.sh BUILD_DIR APP_ID
+# The README's install command, run into a temporary DESTDIR under a umask of 077, puts exactly
+# the expected files in their standard places, in folders that everyone can read, with the
+# program stripped; the desktop entry and the AppStream metainfo pass their validators:
+#   install_test.sh SOURCE_DIR BUILD_DIR APP_ID
 set -euo pipefail
-build=$1
-id=$2
+source_dir=$1
+build=$2
+id=$3
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 fail() {
@@ -12,9 +14,15 @@ fail() {
     exit 1
 }
 
-DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$dest.log" 2>&1 || {
+# "sudo cmake --install build --strip   # comment" without sudo and the comment, on this build.
+install_line=$(grep -m 1 '^sudo cmake --install build' "$source_dir/README.md") ||
+    fail "the README shows no install command"
+read -r -a install <<<"${install_line%%#*}"
+install=("${install[@]:1}")
+install=("${install[@]/#build/$build}")
+(umask 077 && DESTDIR="$dest" "${install[@]}" --prefix /usr) >"$dest.log" 2>&1 || {
     cat "$dest.log"
-    fail "cmake --install"
+    fail "${install[*]}"
 }
 rm -f "$dest.log"
 
@@ -25,7 +33,8 @@ expected=(
     usr/share/doc/qevxml-request/LICENSE
     usr/share/doc/qevxml-request/copyright
     usr/share/icons/hicolor/scalable/apps/$id.svg
-    usr/share/man/man1/qevxml-request.1
+    usr/share/doc/qevxml-request/changelog.gz
+    usr/share/man/man1/qevxml-request.1.gz
     usr/share/metainfo/$id.metainfo.xml
 )
 for size in "${sizes[@]}"; do
@@ -35,6 +44,15 @@ diff -u <(printf '%s\n' "${expected[@]}" | sort) <(cd "$dest" && find . -type f 
     fail "the installed files differ from the expected ones (- expected, + installed)"
 
 [[ -x $dest/usr/bin/qevxml-request ]] || fail "the program is not executable"
+[[ $(file -b "$dest/usr/bin/qevxml-request") == *", stripped"* ]] ||
+    fail "the installed program is not stripped: $(file -b "$dest/usr/bin/qevxml-request")"
+[[ -z $(find "$dest" -mindepth 1 -type d ! -perm 0755) ]] ||
+    fail "folders that are not 0755: $(find "$dest" -mindepth 1 -type d ! -perm 0755 -printf '%m %P ')"
+for gzipped in usr/share/man/man1/qevxml-request.1.gz usr/share/doc/qevxml-request/changelog.gz; do
+    gzip -t "$dest/$gzipped" || fail "$gzipped is not gzipped"
+done
+zcat "$dest/usr/share/man/man1/qevxml-request.1.gz" | grep -q '^\.TH QEVXML-REQUEST 1' ||
+    fail "the manual page is not the program's"
 for size in "${sizes[@]}"; do
     png=$dest/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
     [[ $(file -b "$png") == "PNG image data, $size x $size,"* ]] || fail "$png: $(file -b "$png")"
@@ -52,6 +70,9 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
     "$dest/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
 
+# AppStream before 1.0 shows <developer_name>, not <developer>.
+grep -q '<developer_name>[^<]' "$dest/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo has no <developer_name>"
 desktop-file-validate "$dest/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 status=0
 report=$(appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml" 2>&1) || status=$?

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The Debian package: its dependencies come from the binary, and its program, unpacked with
-# dpkg-deb -x, answers --version, runs on the offscreen platform and shows its window on an X
-# server: package_test.sh BUILD_DIR VERSION
+# The Debian package as `make package` builds it, under a umask of 077: lintian finds no error
+# and no warning, the binary is hardened, a second build gives the same bytes, its dependencies
+# come from the binary, and its program, unpacked with dpkg-deb -x, answers --version, runs on
+# the offscreen platform and shows its window on an X server:
+#   package_test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION
 set -euo pipefail
-build=$1
-version=$2
+source_dir=$1
+package_build=$2
+version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -12,13 +15,48 @@ fail() {
     exit 1
 }
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || {
-    cat "$work/cpack.log"
-    fail "cpack"
+umask 077
+build() {
+    "$source_dir/scripts/build-package.sh" "$package_build" "$work/$1" >"$work/$1.log" 2>&1 || {
+        tail -n 40 "$work/$1.log"
+        fail "scripts/build-package.sh"
+    }
+    debs=("$work/$1"/*.deb)
+    ((${#debs[@]} == 1)) || fail "the build made ${#debs[@]} packages"
 }
-debs=("$work"/out/*.deb)
-((${#debs[@]} == 1)) || fail "cpack made ${#debs[@]} packages"
+build first
 deb=${debs[0]}
+# Warnings by the compile that printed them. file_replace_posix.cpp's false -Wrestrict of GCC 12 is
+# mended on a branch of its own, and let through here until that lands.
+warned=$(awk '/^\[[0-9]+\/[0-9]+\] /{step=$0} /warning:/{print step}' "$work/first.log" | sort -u |
+    grep -v 'file_replace_posix\.cpp\.o$' || true)
+[[ -z $warned ]] || fail "the release build warns in: $warned"
+# Every time in the package is the last commit's, so a later build gives the same bytes.
+sleep 1.1
+build second
+cmp "$deb" "${debs[0]}" || fail "two builds of the same commit differ"
+
+# Tags that lintian reports and this package keeps (none fails the test):
+#   extra-license-file, duplicate-files: the licence is also installed under its own name, as
+#     every install has it (share/doc/qevxml-request/LICENSE) beside Debian's copyright;
+#   binary-has-unneeded-section: the .comment section of the compiler's name, from cpack's strip.
+status=0
+lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 || status=$?
+cat "$work/lintian.log"
+((status == 0)) || fail "lintian"
+grep -q 'hardening-' "$work/lintian.log" && fail "lintian finds hardening missing"
+
+# Hardening as Debian builds its own packages: fortify, stack protector, relro, bind-now.
+dpkg-deb -x "$deb" "$work/root"
+program=$work/root/usr/bin/qevxml-request
+grep -q 'FLAGS.*BIND_NOW' <<<"$(readelf -d "$program")" || fail "not linked with -z now"
+grep -q 'GNU_RELRO' <<<"$(readelf -lW "$program")" || fail "not linked with -z relro"
+symbols=$(nm -D "$program")
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
+grep -qE ' U __[a-z]+_chk' <<<"$symbols" || fail "no fortified functions"
+[[ $(dpkg-deb -f "$deb" Section) == utils ]] || fail "Section is not utils"
+grep -qw qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "qt6-wayland is not recommended"
+[[ -z $(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"') ]] || fail "a folder is not 0755"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -29,8 +67,6 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-pl
     grep -qxF -e "$package" -e "${package}t64" <<<"$names" || fail "Depends lacks $package"
 done
 
-dpkg-deb -x "$deb" "$work/root"
-program=$work/root/usr/bin/qevxml-request
 [[ $("$program" --version) == "qevxml-request $version" ]] || fail "--version of the unpacked program"
 
 # Still running after a few seconds, with its window built and its event loop turning.

@@ -87,8 +87,9 @@ TEST(DisplayRequest, NoViewerFoundLeavesTheWrittenFile) {
 
     DisplayRequest(recorder.environment(), OneDunsRequestValues(), OutputViewer::Notepad);
 
-    EXPECT_EQ(recorder.messages,
-              std::vector<std::string>{"No program was found to show " + path + "."});
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].starts_with("No program was found to show " + path + ".\n"))
+        << recorder.messages[0];
     EXPECT_EQ(ReadBytes(path), std::string(kOneDunsRequest) + "\r\n");
 }
 

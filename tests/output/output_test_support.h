@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,12 +33,18 @@ class RecordingEnvironment {
     std::string dataRoot() const { return dataRoot_.path().toStdString(); }
     std::string dataFolder() const { return dataRoot() + "/QEVXML/qevxml-request"; }
 
-    // Programs that the fake finder knows; each is found as "/fake/bin/NAME".
+    // Programs that the fake finder knows; each is found as "/fake/bin/NAME", one named by its
+    // full path as itself.
     std::set<std::string> programsOnPath = {"firefox", "gedit"};
     Outcome startResult = Outcome::Done();
+    // The environment variables that are set, and what the desktop's queries answer (by their
+    // command line, "xdg-mime query default text/plain"); none by default.
+    std::map<std::string, std::string> variables;
+    std::map<std::string, std::string> queryAnswers;
 
     std::vector<std::string> messages;
     std::vector<RecordedStart> starts;
+    std::vector<std::string> queries;
 
     OutputEnvironment environment() { return environmentIn(folder()); }
 
@@ -55,11 +62,28 @@ class RecordingEnvironment {
                 return startResult;
             },
             [this](const std::string& name) {
-                return programsOnPath.contains(name) ? "/fake/bin/" + name : std::string();
+                if (!programsOnPath.contains(name)) {
+                    return std::string();
+                }
+                return name.starts_with('/') ? name : "/fake/bin/" + name;
             },
             dataFolder,
             [this](const std::string& report, const std::vector<ReportOrigin>&) {
                 messages.push_back(report);
+            },
+            [this](const std::string& name) -> std::optional<std::string> {
+                const auto found = variables.find(name);
+                return found == variables.end() ? std::nullopt
+                                                : std::optional<std::string>(found->second);
+            },
+            [this](const std::string& program, const std::vector<std::string>& arguments) {
+                std::string command = program;
+                for (const std::string& argument : arguments) {
+                    command += " " + argument;
+                }
+                queries.push_back(command);
+                const auto found = queryAnswers.find(command);
+                return found == queryAnswers.end() ? std::string() : found->second;
             },
         };
     }
