@@ -93,7 +93,7 @@ const char* QtOptionValue(int argc, char* argv[], std::string_view name) {
 
 // A start without any display to try is told in one line at once; a platform the user names
 // (QT_QPA_PLATFORM, -platform, -display) is tried.
-bool DisplayMissing(int argc, char* argv[]) {
+bool DisplayMissing([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
            qEnvironmentVariableIsEmpty("DISPLAY") &&

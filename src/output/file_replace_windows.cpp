@@ -141,7 +141,7 @@ Outcome ReplaceFile(const std::string& folder, std::string_view fileName, std::s
     const std::optional<std::wstring> wideFolder = WideText(folder);
     const std::optional<std::wstring> wideName = WideText(fileName);
     if (!wideFolder || !wideName || wideFolder->empty()) {
-        return std::string(kNotUtf8FolderReason);
+        return Outcome::Failed(std::string(kNotUtf8FolderReason));
     }
     std::wstring base = *wideFolder;
     if (base.back() != L'\\' && base.back() != L'/') {

@@ -135,7 +135,7 @@ std::string SystemFolder() {
 }
 
 TEST(WindowsViewerProgram, NotepadFromTheSystemFolder) {
-    const std::string notepad = FindViewerProgram({}, OutputViewer::Notepad);
+    const std::string notepad = FindViewer({}, OutputViewer::Notepad, "C:\\s.xml").program;
     EXPECT_EQ(Utf8Path(notepad), Utf8Path(SystemFolder()) / "notepad.exe");
     EXPECT_TRUE(fs::is_regular_file(Utf8Path(notepad)));
 }
@@ -165,7 +165,7 @@ TEST(WindowsViewerProgram, IEIsTheDefaultBrowserThenInternetExplorerByItsFullPat
             registry.SetBrowser(browser.program());
         }
         const ProgramFiles programFiles(c.programFiles);
-        const std::string found = FindViewerProgram({}, OutputViewer::IE);
+        const std::string found = FindViewer({}, OutputViewer::IE, "C:\\s.xml").program;
         EXPECT_EQ(Utf8Path(found), Utf8Path(c.program)) << found;
         if (c.browserSet) {
             // Only this case sets it; the next ones start without.
