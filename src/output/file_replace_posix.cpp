@@ -99,14 +99,22 @@ bool IsOwnRegularFile(const struct stat& status) {
     return S_ISREG(status.st_mode) && status.st_uid == geteuid();
 }
 
-// A temporary file is locked for as long as its write runs, so that another copy of the program
-// clearing stale ones leaves it alone. False when the name no longer stands for file.
-bool LockedUnderItsName(int folder, int file, const std::string& name) {
+bool StillNamed(int folder, int file, const std::string& name) {
     struct stat opened {};
     struct stat entry {};
-    return flock(file, LOCK_EX | LOCK_NB) == 0 && fstat(file, &opened) == 0 &&
+    return fstat(file, &opened) == 0 &&
            fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
            SameFile(opened, entry);
+}
+
+// A temporary file is locked for as long as its write runs, so that another copy of the program
+// clearing stale ones leaves it alone; a file system without locks gives nothing to clear by.
+// False when that copy took the file for a stale one.
+bool HoldUnderItsName(int folder, int file, const std::string& name) {
+    if (flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        return false;
+    }
+    return StillNamed(folder, file, name);
 }
 
 // A write cut short (the program killed) leaves its temporary file behind, and it holds the
@@ -136,7 +144,8 @@ void RemoveStaleTemporaries(int folder, std::string_view fileName) {
         }
         const Descriptor file(
             openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (file.valid() && LockedUnderItsName(folder, file.get(), name)) {
+        if (file.valid() && flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+            StillNamed(folder, file.get(), name)) {
             unlinkat(folder, name.c_str(), 0);
         }
     }
@@ -167,9 +176,7 @@ Attempt WriteNamelessThenRename(int folder, std::string_view fileName, std::stri
         }
         return {Attempt::FolderRefused, errno};
     }
-    if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-        return {Attempt::Failed, errno};
-    }
+    flock(file.get(), LOCK_EX | LOCK_NB);  // a nameless file: nobody else can hold it
     if (const int error = WriteOwnerOnly(file.get(), bytes)) {
         return {Attempt::Failed, error};
     }
@@ -199,7 +206,7 @@ Attempt WriteNamedThenRename(int folder, std::string_view fileName, std::string_
             }
             return {Attempt::FolderRefused, errno};
         }
-        if (!LockedUnderItsName(folder, file.get(), temporaryName)) {
+        if (!HoldUnderItsName(folder, file.get(), temporaryName)) {
             continue;  // taken for a stale one by another copy of the program
         }
         if (const int error = WriteOwnerOnly(file.get(), bytes)) {
