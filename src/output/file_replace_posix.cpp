@@ -1,15 +1,21 @@
 // Replacing a file and creating folders with POSIX calls: the link, pipe and device cases and
 // the owner-only modes need descriptors that Qt does not hand out.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform.h"
+#include "temporary_name.h"
 
 namespace qevxml {
 
@@ -22,8 +28,15 @@ constexpr int kFolderAccess = O_PATH;
 constexpr int kFolderAccess = O_RDONLY;
 #endif
 
+// Its owner could rename another file over the sample name before the viewer opens it.
+constexpr const char* kOtherUsersFolderReason = "the folder belongs to another user";
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
 Outcome Failed(int error) {
-    return Outcome::Failed(std::strerror(error));
+    return Outcome::Failed(Reason(error));
 }
 
 class Descriptor {
@@ -31,6 +44,10 @@ class Descriptor {
     explicit Descriptor(int fd) : fd_(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     ~Descriptor() {
         if (fd_ >= 0) {
             close(fd_);
@@ -76,7 +93,67 @@ struct Attempt {
 
 std::string TemporaryName(std::string_view fileName) {
     static std::mt19937_64 generator{std::random_device{}()};
-    return "." + std::string(fileName) + "." + std::to_string(generator() % 1'000'000'000'000);
+    return TemporaryNameOf(fileName, generator());
+}
+
+bool SameFile(const struct stat& one, const struct stat& other) {
+    return one.st_ino == other.st_ino && one.st_dev == other.st_dev;
+}
+
+bool IsOwnRegularFile(const struct stat& status) {
+    return S_ISREG(status.st_mode) && status.st_uid == geteuid();
+}
+
+bool StillNamed(int folder, int file, const std::string& name) {
+    struct stat opened {};
+    struct stat entry {};
+    return fstat(file, &opened) == 0 &&
+           fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(opened, entry);
+}
+
+// A temporary file is locked for as long as its write runs, so that another copy of the program
+// clearing stale ones leaves it alone; a file system without locks gives nothing to clear by.
+// False when that copy took the file for a stale one.
+bool HoldUnderItsName(int folder, int file, const std::string& name) {
+    if (flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        return false;
+    }
+    return StillNamed(folder, file, name);
+}
+
+// A write cut short (the program killed) leaves its temporary file behind, and it holds the
+// password: the user's own regular files of the name's pattern that no write holds go.
+void RemoveStaleTemporaries(int folder, std::string_view fileName) {
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return;  // a folder the user may pass through but not list
+    }
+    DIR* entries = fdopendir(listing);
+    if (entries == nullptr) {
+        close(listing);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(entries)) {
+        if (IsTemporaryNameOf(entry->d_name, fileName)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    closedir(entries);
+    for (const std::string& name : names) {
+        struct stat entry {};
+        if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !IsOwnRegularFile(entry)) {
+            continue;
+        }
+        const Descriptor file(
+            openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file.valid() && flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+            StillNamed(folder, file.get(), name)) {
+            unlinkat(folder, name.c_str(), 0);
+        }
+    }
 }
 
 // Gives the complete file a temporary name and renames it over the entry; renameat replaces
@@ -104,6 +181,7 @@ Attempt WriteNamelessThenRename(int folder, std::string_view fileName, std::stri
         }
         return {Attempt::FolderRefused, errno};
     }
+    flock(file.get(), LOCK_EX | LOCK_NB);  // a nameless file: nobody else can hold it
     if (const int error = WriteOwnerOnly(file.get(), bytes)) {
         return {Attempt::Failed, error};
     }
@@ -133,6 +211,9 @@ Attempt WriteNamedThenRename(int folder, std::string_view fileName, std::string_
             }
             return {Attempt::FolderRefused, errno};
         }
+        if (!HoldUnderItsName(folder, file.get(), temporaryName)) {
+            continue;  // taken for a stale one by another copy of the program
+        }
         if (const int error = WriteOwnerOnly(file.get(), bytes)) {
             unlinkat(folder, temporaryName.c_str(), 0);
             return {Attempt::Failed, error};
@@ -142,25 +223,27 @@ Attempt WriteNamedThenRename(int folder, std::string_view fileName, std::string_
     return {Attempt::FolderRefused, EEXIST};
 }
 
-bool IsOwnRegularFile(const struct stat& status) {
-    return S_ISREG(status.st_mode) && status.st_uid == geteuid();
+// Rewriting a file with a second name would change the other one too.
+bool IsOwnSingleFile(const struct stat& status) {
+    return IsOwnRegularFile(status) && status.st_nlink == 1;
 }
 
-// Only a regular file of the user's own, never through a link; the old bytes stay until the
-// new size is reserved, so a refused or failed reservation leaves the file whole.
+// Only a regular file of the user's own with no other name, never through a link; the old
+// bytes stay until the new size is reserved, so a refused or failed reservation leaves the file
+// whole.
 std::optional<int> RewriteInPlace(int folder, std::string_view fileName, std::string_view bytes) {
     const std::string name(fileName);
     struct stat entry {};
     if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !IsOwnRegularFile(entry)) {
+        !IsOwnSingleFile(entry)) {
         return std::nullopt;
     }
     // Non-blocking, in case a pipe took the entry's place in between.
     const Descriptor file(
         openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
-    if (!file.valid() || fstat(file.get(), &opened) != 0 || !IsOwnRegularFile(opened) ||
-        opened.st_ino != entry.st_ino || opened.st_dev != entry.st_dev) {
+    if (!file.valid() || fstat(file.get(), &opened) != 0 || !IsOwnSingleFile(opened) ||
+        !SameFile(opened, entry)) {
         return std::nullopt;
     }
     if (fchmod(file.get(), S_IRUSR | S_IWUSR) != 0) {
@@ -181,6 +264,17 @@ std::optional<int> RewriteInPlace(int folder, std::string_view fileName, std::st
     return fsync(file.get()) == 0 ? 0 : errno;
 }
 
+// A descriptor opened to pass through takes no mode itself: a readable one of the same folder
+// does, or, for a folder its owner may not read, its name under /proc.
+int SetFolderMode(int folder, mode_t mode) {
+    const Descriptor readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.valid()) {
+        return fchmod(readable.get(), mode) == 0 ? 0 : errno;
+    }
+    const std::string link = "/proc/self/fd/" + std::to_string(folder);
+    return chmod(link.c_str(), mode) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 Outcome ReplaceFile(const std::string& folder, std::string_view fileName, std::string_view bytes) {
@@ -188,6 +282,14 @@ Outcome ReplaceFile(const std::string& folder, std::string_view fileName, std::s
     if (!folderEntry.valid()) {
         return Failed(errno);
     }
+    struct stat status {};
+    if (fstat(folderEntry.get(), &status) != 0) {
+        return Failed(errno);
+    }
+    if (status.st_uid != geteuid()) {
+        return Outcome::Failed(kOtherUsersFolderReason);
+    }
+    RemoveStaleTemporaries(folderEntry.get(), fileName);
     Attempt attempt{Attempt::Unsupported};
 #ifdef O_TMPFILE
     attempt = WriteNamelessThenRename(folderEntry.get(), fileName, bytes);
@@ -214,20 +316,52 @@ Outcome CreateOwnerOnlyFolder(const std::string& folder) {
     if (folder.empty()) {
         return Failed(ENOENT);
     }
-    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-        const std::string part = folder.substr(0, end);
-        if (mkdir(part.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-            return Failed(errno);
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-    }
-    struct stat status {};
-    if (stat(folder.c_str(), &status) != 0) {
+    // Folder by folder through descriptors, so that no entry swapped in meanwhile is changed.
+    Descriptor current(open(folder[0] == '/' ? "/" : ".", kFolderAccess | O_DIRECTORY | O_CLOEXEC));
+    if (!current.valid()) {
         return Failed(errno);
     }
-    return S_ISDIR(status.st_mode) ? Outcome::Done() : Failed(ENOTDIR);
+    for (std::size_t start = 0; start < folder.size();) {
+        const std::size_t end = std::min(folder.find('/', start), folder.size());
+        const std::string name = folder.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        const bool created = mkdirat(current.get(), name.c_str(), S_IRWXU) == 0;
+        if (!created && errno != EEXIST) {
+            return Failed(errno);
+        }
+        Descriptor next(
+            openat(current.get(), name.c_str(),
+                   kFolderAccess | O_DIRECTORY | O_CLOEXEC | (created ? O_NOFOLLOW : 0)));
+        if (!next.valid()) {
+            return Failed(errno);
+        }
+        // mkdir's mode went through the umask.
+        if (created) {
+            if (const int error = SetFolderMode(next.get(), S_IRWXU)) {
+                return Failed(error);
+            }
+        }
+        current = std::move(next);
+    }
+    struct stat status {};
+    if (fstat(current.get(), &status) != 0) {
+        return Failed(errno);
+    }
+    if (status.st_uid != geteuid()) {
+        return Outcome::Failed(kOtherUsersFolderReason);
+    }
+    // Whoever may write in the folder may rename a file of theirs over the sample name.
+    constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
+    if ((status.st_mode & kOthersWrite) != 0) {
+        if (const int error =
+                SetFolderMode(current.get(), status.st_mode & 07777 & ~kOthersWrite)) {
+            return Failed(error);
+        }
+    }
+    return Outcome::Done();
 }
 
 }  // namespace qevxml

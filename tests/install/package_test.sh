@@ -26,10 +26,8 @@ build() {
 }
 build first
 deb=${debs[0]}
-# Warnings by the compile that printed them. file_replace_posix.cpp's false -Wrestrict of GCC 12 is
-# mended on a branch of its own, and let through here until that lands.
-warned=$(awk '/^\[[0-9]+\/[0-9]+\] /{step=$0} /warning:/{print step}' "$work/first.log" | sort -u |
-    grep -v 'file_replace_posix\.cpp\.o$' || true)
+# Warnings by the compile that printed them.
+warned=$(awk '/^\[[0-9]+\/[0-9]+\] /{step=$0} /warning:/{print step}' "$work/first.log" | sort -u)
 [[ -z $warned ]] || fail "the release build warns in: $warned"
 # Every time in the package is the last commit's, so a later build gives the same bytes.
 sleep 1.1

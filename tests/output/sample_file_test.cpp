@@ -1,6 +1,8 @@
 #include "output/sample_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -260,6 +262,7 @@ TEST(WriteSampleFile, AFolderThatTakesNoNewFile) {
         std::optional<fs::perms> oldFile;  // none: no earlier file
         std::optional<rlim_t> fileSizeLimit;
         Goes goes;
+        bool hardLinkToNotes = false;  // the old file is a second name of notes.txt elsewhere
     };
     const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write;
     const Case cases[] = {
@@ -270,23 +273,28 @@ TEST(WriteSampleFile, AFolderThatTakesNoNewFile) {
         {"without an old file the data folder takes the file", std::nullopt, std::nullopt,
          Goes::ToTheDataFolder},
         {"a full disk leaves the old file whole", readWrite, 1024, Goes::Nowhere},
+        {"a hard link to another file of the user's stays; the data folder takes the file",
+         readWrite, std::nullopt, Goes::ToTheDataFolder, true},
     };
     const std::string content(8 * 1024, 'x');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingEnvironment recorder;
+        const QTemporaryDir otherFolder;
+        const std::string notes = otherFolder.path().toStdString() + "/notes.txt";
         const std::string path = recorder.pathOf(kRequestSampleFileName);
         if (c.oldFile) {
-            WriteBytes(path, "old request\r\n");
-            fs::permissions(path, *c.oldFile | fs::perms::group_read);
-            GiveToChild(path);
+            WriteBytes(c.hardLinkToNotes ? notes : path, "old request\r\n");
+            fs::permissions(c.hardLinkToNotes ? notes : path, *c.oldFile | fs::perms::group_read);
+            GiveToChild(c.hardLinkToNotes ? notes : path);
+            if (c.hardLinkToNotes) {
+                fs::create_hard_link(notes, path);
+            }
         }
         GiveToChild(recorder.dataRoot());
-        // A folder of root's when the child is nobody; otherwise the child's own, read-only.
-        fs::permissions(recorder.folder(),
-                        geteuid() == 0
-                            ? fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec
-                            : fs::perms::owner_read | fs::perms::owner_exec);
+        // The child's own folder, read-only.
+        GiveToChild(recorder.folder());
+        fs::permissions(recorder.folder(), fs::perms::owner_read | fs::perms::owner_exec);
         bool ran = false;
         const std::vector<std::string> result =
             WriteInChild(recorder, content, c.fileSizeLimit, ran);
@@ -321,6 +329,9 @@ TEST(WriteSampleFile, AFolderThatTakesNoNewFile) {
         if (c.oldFile && c.goes != Goes::InPlace) {
             EXPECT_EQ(ReadBytes(path), "old request\r\n");
         }
+        if (c.oldFile && c.goes == Goes::ToTheDataFolder) {
+            EXPECT_EQ(PermissionsOf(path), *c.oldFile | fs::perms::group_read);
+        }
         EXPECT_EQ(FolderEntries(recorder.folder()).size(), c.oldFile ? 1u : 0u);
     }
 }
@@ -352,6 +363,119 @@ TEST(WriteSampleFile, AnotherUsersOldFileIsLeftWhole) {
     struct stat status {};
     ASSERT_EQ(stat(dataPath.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, ChildUser());
+}
+
+TEST(WriteSampleFile, RemovesTheStaleTemporariesOfItsOwnFileAndNothingElse) {
+    RecordingEnvironment recorder;
+    const std::string folder = recorder.folder();
+    const QTemporaryDir otherFolder;
+    const std::string notes = otherFolder.path().toStdString() + "/notes.txt";
+    WriteBytes(notes, "my own notes\n");
+    // Left by writes that were killed; they hold the password.
+    for (const char* stale :
+         {".QEVXMLRequest_SAMPLE.xml.123456789012", ".QEVXMLRequest_SAMPLE.xml.7"}) {
+        WriteBytes(folder + "/" + stale, "<Password>WOLFGRIN</Password>");
+    }
+    std::vector<std::string> kept = {
+        ".QEVXMLRequest_SAMPLE.xml.55",  // a write running in another copy holds it
+        ".QEVXMLRequest_SAMPLE.html.42",
+        ".QEVXMLRequest_SAMPLE.xml.4a2",
+        ".QEVXMLRequest_SAMPLE.xml.",
+        "QEVXMLRequest_SAMPLE.xml.42",
+        ".QEVXMLRequest_SAMPLE.xml.1234567890123",
+    };
+    for (const std::string& name : kept) {
+        WriteBytes(folder + "/" + name, "kept");
+    }
+    const int running = open((folder + "/" + kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+    kept.push_back(".QEVXMLRequest_SAMPLE.xml.66");
+    fs::create_symlink(notes, folder + "/" + kept.back());
+    if (geteuid() == 0) {
+        kept.push_back(".QEVXMLRequest_SAMPLE.xml.77");
+        WriteBytes(folder + "/" + kept.back(), "another user's");
+        GiveToChild(folder + "/" + kept.back());
+    }
+
+    EXPECT_TRUE(WriteSampleFile(recorder.environment(), kRequestSampleFileName, "new request"));
+    close(running);
+
+    kept.emplace_back(kRequestSampleFileName);
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> entries = FolderEntries(folder);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, kept);
+    EXPECT_EQ(ReadBytes(notes), "my own notes\n");
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST(WriteSampleFile, TheDataFolderIsTheUsersOwnAndClosedToOthers) {
+    const fs::perms all = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
+    {
+        SCOPED_TRACE("the user's own, open to all, is closed to others' writes and used");
+        RecordingEnvironment recorder;
+        fs::create_directories(recorder.dataFolder());
+        fs::permissions(recorder.dataFolder(), all);
+        const auto written =
+            WriteSampleFile(recorder.environmentIn(""), kRequestSampleFileName, "new request");
+        EXPECT_EQ(written, recorder.dataPathOf(kRequestSampleFileName));
+        EXPECT_EQ(PermissionsOf(recorder.dataFolder()),
+                  all & ~(fs::perms::group_write | fs::perms::others_write));
+        EXPECT_TRUE(recorder.messages.empty());
+    }
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give the test another user's folder";
+    }
+    {
+        SCOPED_TRACE("another user's is refused with a message and left as it is");
+        RecordingEnvironment recorder;
+        fs::create_directories(recorder.dataFolder());
+        fs::permissions(recorder.dataFolder(), all);
+        GiveToChild(recorder.dataFolder());
+        EXPECT_FALSE(
+            WriteSampleFile(recorder.environmentIn(""), kRequestSampleFileName, "new request"));
+        EXPECT_EQ(recorder.messages,
+                  std::vector<std::string>{"Could not write " +
+                                           recorder.dataPathOf(kRequestSampleFileName) +
+                                           ": the folder belongs to another user"});
+        EXPECT_TRUE(FolderEntries(recorder.dataFolder()).empty());
+        EXPECT_EQ(PermissionsOf(recorder.dataFolder()), all);
+    }
+    {
+        SCOPED_TRACE("another user's program folder is passed over for the data folder");
+        RecordingEnvironment recorder;
+        fs::permissions(recorder.folder(), all);
+        GiveToChild(recorder.folder());
+        EXPECT_EQ(WriteSampleFile(recorder.environment(), kRequestSampleFileName, "new request"),
+                  recorder.dataPathOf(kRequestSampleFileName));
+        EXPECT_TRUE(FolderEntries(recorder.folder()).empty());
+        EXPECT_TRUE(recorder.messages.empty());
+    }
+}
+
+TEST(WriteSampleFile, FoldersItCreatesAreOwnerOnlyWhateverTheUmask) {
+    for (const mode_t mask : {0277, 0777, 0}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        RecordingEnvironment recorder;
+        GiveToChild(recorder.dataRoot());
+        const std::string data = recorder.dataRoot() + "/.local/share/QEVXML/qevxml-request";
+        const testing::ChildRun run = RunUnprivileged([&] {
+            umask(mask);
+            const auto written =
+                WriteSampleFile(recorder.environmentIn("", data), kRequestSampleFileName, "new");
+            return written.value_or("") +
+                   (recorder.messages.empty() ? "" : " " + recorder.messages.front());
+        });
+        if (!run.becameUnprivileged) {
+            GTEST_SKIP() << "cannot act as an unprivileged user here";
+        }
+        EXPECT_EQ(run.output, data + "/QEVXMLRequest_SAMPLE.xml");
+        for (std::string folder = data; folder != recorder.dataRoot();
+             folder = fs::path(folder).parent_path().string()) {
+            EXPECT_EQ(PermissionsOf(folder), fs::perms::owner_all) << folder;
+        }
+        EXPECT_EQ(PermissionsOf(data + "/QEVXMLRequest_SAMPLE.xml"), kOwnerOnly);
+    }
 }
 
 TEST(WriteSampleFile, AProgramFolderNotKnownExactlyIsNeverUsed) {
