@@ -6,9 +6,65 @@
 
 namespace qevxml {
 
+namespace {
+
+constexpr std::size_t kErrorLineLimit = 300;
+
+// Without control characters (a tab becomes a blank) and blanks at either end; at most
+// kErrorLineLimit bytes, cut before a character that would not fit whole.
+std::string ShownLine(std::string_view raw) {
+    std::string line;
+    for (const char character : raw) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x20 && byte != 0x7f) {
+            line += character;
+        } else if (character == '\t') {
+            line += ' ';
+        }
+    }
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    if (line.size() > kErrorLineLimit) {
+        // Back to the start of a character; a run of stray continuation bytes is cut anywhere.
+        std::size_t cut = kErrorLineLimit;
+        while (cut > kErrorLineLimit - 3 &&
+               (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        if ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+            cut = kErrorLineLimit;
+        }
+        line.resize(line.find_last_not_of(' ', cut - 1) + 1);
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string ViewerErrorSummary(std::string_view errorHead) {
+    std::string summary;
+    int lines = 0;
+    while (!errorHead.empty() && lines < kViewerErrorLines) {
+        const std::size_t end = errorHead.find('\n');
+        const std::string line = ShownLine(errorHead.substr(0, end));
+        if (!line.empty()) {
+            summary += (lines++ > 0 ? "\n" : "") + line;
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        errorHead.remove_prefix(end + 1);
+    }
+    return summary;
+}
+
 std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd& end) {
-    if (!end.firstErrorLine.empty()) {
-        return program + " ended at once: " + end.firstErrorLine;
+    if (!end.errorLines.empty()) {
+        const bool oneLine = end.errorLines.find('\n') == std::string::npos;
+        return program + " ended at once:" + (oneLine ? " " : "\n") + end.errorLines;
     }
     if (end.signal != 0) {
         return program + " ended at once on signal " + std::to_string(end.signal) + ".";

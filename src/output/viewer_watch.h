@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "output_environment.h"
 
@@ -10,13 +11,20 @@ namespace qevxml {
 
 // How a viewer ended while it was watched.
 struct ViewerEnd {
-    int exitStatus = 0;          // the status it exited with, when it exited
-    int signal = 0;              // the signal that ended it, otherwise
-    std::string firstErrorLine;  // its first line of error output that holds any text
+    int exitStatus = 0;      // the status it exited with, when it exited
+    int signal = 0;          // the signal that ended it, otherwise
+    std::string errorLines;  // ViewerErrorSummary() of its error output
 };
 
-// "PROGRAM ended at once: LINE"; without error output, "PROGRAM ended at once with exit
-// status N." or "PROGRAM ended at once on signal N."
+// The head of a viewer's error output that a message shows: its first kViewerErrorLines lines
+// that hold any text (the first can be noise, the cause a line later), each without control
+// characters and cut to a few hundred bytes at a character boundary, joined by '\n'.
+inline constexpr int kViewerErrorLines = 5;
+std::string ViewerErrorSummary(std::string_view errorHead);
+
+// "PROGRAM ended at once: LINE", or with more lines, "PROGRAM ended at once:" and the lines
+// below it; without error output, "PROGRAM ended at once with exit status N." or "PROGRAM
+// ended at once on signal N."
 std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd& end);
 
 inline constexpr std::chrono::milliseconds kViewerWatchTime{2000};
