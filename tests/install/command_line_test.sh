@@ -36,6 +36,18 @@ expect 0 "$usage" "" -- -h
 expect 2 "" "qevxml-request: Unknown option 'bogus'.*$usage" -- --bogus
 expect 2 "" "qevxml-request: Unknown option 'x'.*$usage" -- -x
 expect 2 "" "qevxml-request: Unexpected argument 'file.xml'.*$usage" -- file.xml
+# An answer that cannot be written is an error, said on stderr.
+for redirect in '>/dev/full' '>&-'; do
+    for option in --version --help; do
+        status=0
+        said=$(eval "env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 timeout 20 \"\$program\" $option $redirect" 2>&1) || status=$?
+        # shellcheck disable=SC2053 # the expected text is a pattern
+        if [[ $status != 1 || $said != "qevxml-request: could not write to standard output ("*")" ]]; then
+            echo "FAIL: qevxml-request $option $redirect: status $status (wanted 1), said: $said"
+            failed=1
+        fi
+    done
+done
 # One line, not Qt's abort.
 expect 1 "" "qevxml-request: no display to open the window on (*)" --
 if [[ $(wc -l <"$err") != 1 ]]; then
