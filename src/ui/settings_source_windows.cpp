@@ -65,8 +65,9 @@ DefaultPasswordSetting ReadDefaultPasswordFromRegistry(const std::wstring& subke
     if (status != ERROR_SUCCESS) {
         return cannotBeRead(status);
     }
-    // The raw value, read twice at most: a value that changes between the two reads is read again.
+    // The raw value: its size, then its bytes; read again where it grew in between.
     DWORD type = 0;
+    DWORD size = 0;
     std::wstring data;
     for (;;) {
         DWORD bytes = 0;
@@ -87,6 +88,7 @@ DefaultPasswordSetting ReadDefaultPasswordFromRegistry(const std::wstring& subke
             continue;
         }
         if (status == ERROR_SUCCESS) {
+            size = bytes;
             data.resize(bytes / sizeof(wchar_t));
         }
         break;
@@ -99,7 +101,8 @@ DefaultPasswordSetting ReadDefaultPasswordFromRegistry(const std::wstring& subke
         return cannotBeRead(status);
     }
     const QString fix = QStringLiteral("Make it a string value (REG_SZ) that holds the password.");
-    if (type != REG_SZ) {
+    // An odd byte count is not UTF-16 text.
+    if (type != REG_SZ || size % sizeof(wchar_t) != 0) {
         return SettingProblem(where, QStringLiteral("is not a string value (REG_SZ)"), fix);
     }
     // A string value normally ends with one NUL; a NUL before that would cut the password.

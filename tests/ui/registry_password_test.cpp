@@ -67,6 +67,7 @@ TEST(RegistryPassword, IsReadExactlyOrTheUserIsTold) {
         {"a NUL inside", REG_SZ, Utf16(std::wstring(L"ab\0cd", 5)), "",
          "holds a NUL character inside the password. Make it a string value (REG_SZ) that "
          "holds the password."},
+        {"an odd number of bytes", REG_SZ, {'a', 0, 'b'}, "", kNotAString},
         {"a number", REG_DWORD, std::vector<BYTE>(dwordBytes, dwordBytes + sizeof dword), "",
          kNotAString},
         {"a list of strings", REG_MULTI_SZ, Utf16(std::wstring(L"a\0b\0", 4)), "", kNotAString},
