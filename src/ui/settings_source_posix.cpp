@@ -53,6 +53,9 @@ DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile) {
     const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
+        if (error == ENXIO) {
+            return NotARegularFile(settingsFile, QStringLiteral("is a socket"));
+        }
         if (error != ENOENT) {
             return FileCannotBeRead(settingsFile, Reason(error));
         }
@@ -73,6 +76,9 @@ DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile) {
     if (S_ISFIFO(status.st_mode)) {
         return NotARegularFile(settingsFile,
                                QStringLiteral("is a FIFO (named pipe), which is never read"));
+    }
+    if (S_ISSOCK(status.st_mode)) {
+        return NotARegularFile(settingsFile, QStringLiteral("is a socket"));
     }
     if (!S_ISREG(status.st_mode)) {
         return NotARegularFile(settingsFile, QStringLiteral("is not a regular file"));

@@ -1,7 +1,9 @@
 // DefaultPassword from a settings file in a temporary folder, never the developer's own.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
@@ -158,6 +161,17 @@ TEST(DefaultPassword, IsReadExactlyOrTheUserIsTold) {
              ASSERT_EQ(::mkfifo(folder.nativeFile().constData(), 0600), 0);
          },
          "", NotRegularProblem("%1", "is a FIFO (named pipe), which is never read")},
+        {"a socket",
+         [](const SettingsFolder& folder) {
+             const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(folder.nativeFile().size(), qsizetype(sizeof address.sun_path));
+             std::strcpy(address.sun_path, folder.nativeFile().constData());
+             ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(listening);
+         },
+         "", NotRegularProblem("%1", "is a socket")},
         {"a dangling link",
          [](const SettingsFolder& folder) {
              ASSERT_EQ(::symlink("gone.conf", folder.nativeFile().constData()), 0);
