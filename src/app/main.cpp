@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -16,6 +18,7 @@
 
 #include "app/program_environment.h"
 #include "identity/program_identity.h"
+#include "output/standard_streams.h"
 #include "ui/app_icon.h"
 #include "ui/default_password.h"
 #include "ui/form_layout.h"
@@ -25,10 +28,24 @@
 namespace {
 
 // What to do, decided before any window exists.
-enum class Start { kWindow, kDone, kUsageError };
+enum class Start { kWindow, kDone, kUsageError, kOutputFailed };
 
-void Print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+// True when all of the text reached the stream.
+bool Print(std::FILE* stream, const QString& text) {
+    return std::fputs(text.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0;
+}
+
+// What --help and --version print goes to stdout; where it cannot (a full disk, a closed
+// stream), a line on stderr says so and the exit status tells a script.
+Start PrintAnswer(const QString& text, bool outputClosed) {
+    if (!outputClosed && Print(stdout, text)) {
+        return Start::kDone;
+    }
+    const QString reason = outputClosed ? QStringLiteral("it is closed")
+                                        : QString::fromLocal8Bit(std::strerror(errno));
+    Print(stderr, QStringLiteral("%1: could not write to standard output (%2)\n")
+                      .arg(QCoreApplication::applicationName(), reason));
+    return Start::kOutputFailed;
 }
 
 // Qt's own options, which QApplication takes out of the arguments when it starts (with one dash
@@ -217,7 +234,7 @@ void SetUpDesktopIdentity() {
 
 // Decided on a core application, which needs no display, so that --help and --version work in
 // a terminal without one.
-Start ReadCommandLine(int argc, char* argv[]) {
+Start ReadCommandLine(int argc, char* argv[], bool outputClosed) {
     const QCoreApplication core(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -246,12 +263,11 @@ Start ReadCommandLine(int argc, char* argv[]) {
         return Start::kUsageError;
     }
     if (parser.isSet(help)) {
-        Print(stdout, parser.helpText());
-        return Start::kDone;
+        return PrintAnswer(parser.helpText(), outputClosed);
     }
     if (parser.isSet(version)) {
-        Print(stdout, name + QStringLiteral(" ") + QLatin1String(qevxml::kVersion) + u'\n');
-        return Start::kDone;
+        return PrintAnswer(name + QStringLiteral(" ") + QLatin1String(qevxml::kVersion) + u'\n',
+                           outputClosed);
     }
     return Start::kWindow;
 }
@@ -259,15 +275,18 @@ Start ReadCommandLine(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const qevxml::ClosedStandardStreams closedStreams = qevxml::PrepareStandardStreams();
     // A plain start has nothing to parse, and spends no time on it.
     if (argc > 1) {
-        switch (ReadCommandLine(argc, argv)) {
+        switch (ReadCommandLine(argc, argv, closedStreams.output)) {
             case Start::kWindow:
                 break;
             case Start::kDone:
                 return 0;
             case Start::kUsageError:
                 return 2;
+            case Start::kOutputFailed:
+                return 1;
         }
     }
     if (DisplayMissing(argc, argv)) {

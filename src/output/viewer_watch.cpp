@@ -1,10 +1,9 @@
 #include "viewer_watch.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
-
-#include <QCoreApplication>
 
 #include "platform.h"
 #include "viewer_watch_poll.h"
@@ -15,46 +14,64 @@ namespace {
 
 constexpr std::size_t kErrorLineLimit = 300;
 constexpr std::chrono::milliseconds kPollInterval{20};
-// Enough for the first line of any sensible message; the rest is passed on, not kept.
+// Enough for the first lines of any sensible message.
 constexpr std::size_t kErrorHeadLimit = 4096;
+
+// Without control characters (a tab becomes a blank) and blanks at either end; at most
+// kErrorLineLimit bytes, cut before a character that would not fit whole.
+std::string ShownLine(std::string_view raw) {
+    std::string line;
+    for (const char character : raw) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x20 && byte != 0x7f) {
+            line += character;
+        } else if (character == '\t') {
+            line += ' ';
+        }
+    }
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    if (line.size() > kErrorLineLimit) {
+        // Back to the start of a character; a run of stray continuation bytes is cut anywhere.
+        std::size_t cut = kErrorLineLimit;
+        while (cut > kErrorLineLimit - 3 &&
+               (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        if ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+            cut = kErrorLineLimit;
+        }
+        line.resize(line.find_last_not_of(' ', cut - 1) + 1);
+    }
+    return line;
+}
 
 }  // namespace
 
-std::string FirstErrorLine(std::string_view errorHead) {
-    while (!errorHead.empty()) {
+std::string ViewerErrorSummary(std::string_view errorHead) {
+    std::string summary;
+    int lines = 0;
+    while (!errorHead.empty() && lines < kViewerErrorLines) {
         const std::size_t end = errorHead.find('\n');
-        std::string line;
-        for (const char character : errorHead.substr(0, end)) {
-            const auto byte = static_cast<unsigned char>(character);
-            if (byte >= 0x20 && byte != 0x7f) {
-                line += character;
-            } else if (character == '\t') {
-                line += ' ';
-            }
-        }
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first != std::string::npos) {
-            line = line.substr(first, line.find_last_not_of(' ') - first + 1);
-            if (line.size() > kErrorLineLimit) {
-                std::size_t cut = kErrorLineLimit;
-                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
-                    --cut;
-                }
-                line.resize(cut);
-            }
-            return line;
+        const std::string line = ShownLine(errorHead.substr(0, end));
+        if (!line.empty()) {
+            summary += (lines++ > 0 ? "\n" : "") + line;
         }
         if (end == std::string_view::npos) {
             break;
         }
         errorHead.remove_prefix(end + 1);
     }
-    return {};
+    return summary;
 }
 
 std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd& end) {
-    if (!end.firstErrorLine.empty()) {
-        return program + " ended at once: " + end.firstErrorLine;
+    if (!end.errorLines.empty()) {
+        const bool oneLine = end.errorLines.find('\n') == std::string::npos;
+        return program + " ended at once:" + (oneLine ? " " : "\n") + end.errorLines;
     }
     if (end.signal != 0) {
         return program + " ended at once on signal " + std::to_string(end.signal) + ".";
@@ -90,7 +107,7 @@ void ViewerWatchPoll::Poll() {
     bool gone = false;
     if (std::optional<ViewerEnd> end = Ended(gone)) {
         Drain();
-        end->firstErrorLine = FirstErrorLine(errorHead_);
+        end->errorLines = ViewerErrorSummary(errorHead_);
         const bool failed = end->signal != 0 || end->exitStatus != 0;
         const MessageBoxCallable report = report_;
         const std::string message = ViewerEndedAtOnceMessage(program_, *end);

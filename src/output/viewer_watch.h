@@ -11,19 +11,21 @@ namespace qevxml {
 
 // How a viewer ended while it was watched.
 struct ViewerEnd {
-    int exitStatus = 0;          // the status it exited with, when it exited
-    int signal = 0;              // the signal that ended it, otherwise
-    std::string firstErrorLine;  // its first line of error output that holds any text
+    int exitStatus = 0;      // the status it exited with, when it exited
+    int signal = 0;          // the signal that ended it, otherwise
+    std::string errorLines;  // ViewerErrorSummary() of its error output
 };
 
-// "PROGRAM ended at once: LINE"; without error output, "PROGRAM ended at once with exit
-// status N." (N in hex, as 0xC0000005, for a negative status) or "PROGRAM ended at once on
-// signal N."
-std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd& end);
+// The head of a viewer's error output that a message shows: its first kViewerErrorLines lines
+// that hold any text (the first can be noise, the cause a line later), each without control
+// characters and cut to a few hundred bytes at a character boundary, joined by '\n'.
+inline constexpr int kViewerErrorLines = 5;
+std::string ViewerErrorSummary(std::string_view errorHead);
 
-// Of a viewer's error output: the first line that holds any text, without control characters,
-// its blanks at both ends taken off, and cut at a character boundary after 300 bytes.
-std::string FirstErrorLine(std::string_view errorHead);
+// "PROGRAM ended at once: LINE", or with more lines, "PROGRAM ended at once:" and the lines
+// below it; without error output, "PROGRAM ended at once with exit status N." (N in hex, as
+// 0xC0000005, for a negative status) or "PROGRAM ended at once on signal N."
+std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd& end);
 
 inline constexpr std::chrono::milliseconds kViewerWatchTime{2000};
 
@@ -33,9 +35,8 @@ inline constexpr std::chrono::milliseconds kViewerWatchTime{2000};
 // a program that ends in that time with a failure status gives one report of
 // ViewerEndedAtOnceMessage; one that ends with status 0 (a viewer that hands the file to a
 // running instance) gives none. After the watch the program is let go: it outlives this one,
-// its error output still goes where this program's goes, and it never stays a zombie. On
-// Windows a status code of 0x80000000 or more (a crash) is negative in ViewerEnd, and its error
-// output goes to this program's only while this program runs.
+// its error output still goes where this program's goes, and it never stays a zombie.
+// Elsewhere than on POSIX systems, the plain detached start.
 ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
                                      std::chrono::milliseconds watchTime = kViewerWatchTime);
 

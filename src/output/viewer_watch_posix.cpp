@@ -6,16 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <algorithm>
 #include <cerrno>
-#include <optional>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
-#include "request/text.h"
-#include "viewer_watch_poll.h"
 
 extern char** environ;
 
@@ -23,19 +27,15 @@ namespace qevxml {
 
 namespace {
 
-void WriteAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
+constexpr std::chrono::milliseconds kPollInterval{20};
+// How long a viewer that has failed may take to hand over the rest of its message.
+constexpr std::chrono::milliseconds kHeadGrace{300};
+// Enough for the first lines of any sensible message; the rest is passed on, not kept.
+constexpr std::size_t kErrorHeadLimit = 4096;
+
+// The relay's descriptors: the viewer's error output, and the head of it for the watch.
+constexpr int kRelayErrorsIn = 3;
+constexpr int kRelayHeadOut = 4;
 
 void Reap(pid_t pid) {
     int status = 0;
@@ -43,105 +43,215 @@ void Reap(pid_t pid) {
     }
 }
 
-// Runs in a grandchild of this program after fork(), so only async-signal-safe calls: passes
-// the viewer's error output on to this program's until the viewer and everything it started
-// have closed it. Without a reader, the viewer's next write to it would end it (SIGPIPE).
-[[noreturn]] void RelayErrorOutput(int errorOutput, int highestFd) {
+// Writes what it can; false once the descriptor takes no more.
+bool WriteAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Runs in a grandchild of this program after fork(), so only async-signal-safe calls. Reads the
+// viewer's error output until the viewer and everything it started have closed it: its first
+// kErrorHeadLimit bytes also go to the watch, and all of it to this program's error output for
+// as long as that takes it (a reader that stalls holds up the viewer, as a terminal would, and
+// never this program's window). Without a reader, the viewer's next write there would end it.
+[[noreturn]] void RelayErrorOutput(int errorsIn, int headOut) {
     ::setsid();
     ::signal(SIGPIPE, SIG_IGN);
     // Hold nothing of this program's (its display connection, its files) beyond stderr.
-    if (errorOutput != 3) {
-        ::dup2(errorOutput, 3);
+    if (headOut == kRelayErrorsIn) {
+        headOut = ::fcntl(headOut, F_DUPFD, kRelayHeadOut + 1);
+    }
+    if (errorsIn != kRelayErrorsIn) {
+        ::dup2(errorsIn, kRelayErrorsIn);
+    }
+    if (headOut != kRelayHeadOut) {
+        ::dup2(headOut, kRelayHeadOut);
     }
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    if (::close_range(4, ~0U, 0) != 0)
+    if (::close_range(kRelayHeadOut + 1, ~0U, 0) != 0)
 #endif
     {
-        for (int fd = 4; fd <= highestFd; ++fd) {
+        const long openMax = ::sysconf(_SC_OPEN_MAX);
+        const int highest = openMax > 0 && openMax < 65536 ? static_cast<int>(openMax) - 1 : 65535;
+        for (int fd = kRelayHeadOut + 1; fd <= highest; ++fd) {
             ::close(fd);
         }
     }
-    ::fcntl(3, F_SETFL, 0);
-    char buffer[4096];
+    std::size_t headLeft = kErrorHeadLimit;
+    bool passOn = true;
+    char buffer[16384];
     for (;;) {
-        const ssize_t n = ::read(3, buffer, sizeof buffer);
-        if (n > 0) {
-            WriteAll(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
+        const ssize_t n = ::read(kRelayErrorsIn, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
             ::_exit(0);
         }
+        const auto size = static_cast<std::size_t>(n);
+        if (headLeft > 0) {
+            // Never blocks: the head pipe holds far more than the head.
+            const std::size_t head = std::min(size, headLeft);
+            WriteAll(kRelayHeadOut, buffer, head);
+            headLeft -= head;
+            if (headLeft == 0) {
+                ::close(kRelayHeadOut);
+            }
+        }
+        passOn = passOn && WriteAll(STDERR_FILENO, buffer, size);
     }
 }
 
-// Hands the viewer's error output to a relay process of its own, which init adopts at once.
-void StartRelay(int errorOutput) {
-    const long openMax = ::sysconf(_SC_OPEN_MAX);
-    const int highestFd = openMax > 0 && openMax < 65536 ? static_cast<int>(openMax) - 1 : 65535;
+// Starts the relay as a process of its own, which init adopts at once.
+bool StartRelay(int errorsIn, int headOut) {
     const pid_t middle = ::fork();
     if (middle == 0) {
         if (::fork() == 0) {
-            RelayErrorOutput(errorOutput, highestFd);
+            RelayErrorOutput(errorsIn, headOut);
         }
         ::_exit(0);
     }
-    if (middle > 0) {
-        Reap(middle);
+    if (middle < 0) {
+        return false;
     }
+    Reap(middle);
+    return true;
 }
 
-// Watches one started viewer by its process id and the reading end of its error output.
-class ViewerWatch : public ViewerWatchPoll {
+// The reports of one starter's viewers, shown one at a time: those that come while a box is
+// open wait, and are then shown together in one box.
+class ReportQueue {
   public:
-    ViewerWatch(pid_t pid, int errorOutput, std::string program, MessageBoxCallable report,
+    explicit ReportQueue(MessageBoxCallable report) : report_(std::move(report)) {}
+
+    void Report(std::string message) {
+        if (!report_) {
+            return;
+        }
+        if (showing_) {
+            waiting_.push_back(std::move(message));
+            return;
+        }
+        showing_ = true;
+        report_(message);
+        while (!waiting_.empty()) {
+            const std::vector<std::string> more = std::exchange(waiting_, {});
+            report_(more.size() == 1
+                        ? more.front()
+                        : std::to_string(more.size()) +
+                              " more viewers ended at once. The last of them:\n" + more.back());
+        }
+        showing_ = false;
+    }
+
+  private:
+    MessageBoxCallable report_;
+    bool showing_ = false;
+    std::vector<std::string> waiting_;
+};
+
+// Watches one started viewer: collects the head of its error output from the relay, and notes
+// whether the viewer ends during the watch. Never writes anywhere, so never blocks.
+class ViewerWatch : public QObject {
+  public:
+    ViewerWatch(pid_t pid, int head, std::string program, std::shared_ptr<ReportQueue> reports,
                 std::chrono::milliseconds watchTime)
-        : ViewerWatchPoll(std::move(program), std::move(report), watchTime),
+        : QObject(QCoreApplication::instance()),
           pid_(pid),
-          errorOutput_(errorOutput) {}
+          head_(head),
+          program_(std::move(program)),
+          reports_(std::move(reports)),
+          watchTime_(watchTime) {
+        watched_.start();
+        poll_.callOnTimeout(this, &ViewerWatch::Poll);
+        poll_.start(kPollInterval);
+    }
+
+    ViewerWatch(const ViewerWatch&) = delete;
+    ViewerWatch& operator=(const ViewerWatch&) = delete;
 
     // The program ending during the watch lets go of the viewer too.
     ~ViewerWatch() override { LetGo(); }
 
   private:
-    std::optional<ViewerEnd> Ended(bool& gone) override {
-        int status = 0;
-        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
-        if (ended == pid_) {
-            reaped_ = true;
-            return ViewerEnd{WIFEXITED(status) ? WEXITSTATUS(status) : 0,
-                             WIFSIGNALED(status) ? WTERMSIG(status) : 0,
-                             {}};
+    void Poll() {
+        ReadHead();
+        if (!ended_) {
+            int status = 0;
+            const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+            if (ended == pid_) {
+                reaped_ = true;
+                ended_ = true;
+                status_ = status;
+                sinceEnd_.start();
+            } else if ((ended < 0 && errno != EINTR) || watched_.elapsed() >= watchTime_.count()) {
+                reaped_ = reaped_ || ended < 0;  // not ours to reap any more
+                Finish();
+                return;
+            }
         }
-        if (ended < 0 && errno != EINTR) {
-            reaped_ = true;  // not ours to reap any more
-            gone = true;
+        if (!ended_) {
+            return;
         }
-        return std::nullopt;
+        const bool failed =
+            WIFSIGNALED(status_) || (WIFEXITED(status_) && WEXITSTATUS(status_) != 0);
+        // A failure's message may still be on its way through the relay.
+        if (failed && head_ >= 0 && sinceEnd_.elapsed() < kHeadGrace.count()) {
+            return;
+        }
+        const ViewerEnd end{WIFEXITED(status_) ? WEXITSTATUS(status_) : 0,
+                            WIFSIGNALED(status_) ? WTERMSIG(status_) : 0,
+                            ViewerErrorSummary(errorHead_)};
+        const std::shared_ptr<ReportQueue> reports = reports_;
+        const std::string program = program_;
+        Finish();
+        // Last, as the box waits for the user.
+        if (failed) {
+            reports->Report(ViewerEndedAtOnceMessage(program, end));
+        }
     }
 
-    void Drain() override {
-        char buffer[4096];
-        for (int i = 0; i < kViewerReadsPerPoll && errorOutput_ >= 0 && !errorOutputEnded_; ++i) {
-            const ssize_t n = ::read(errorOutput_, buffer, sizeof buffer);
+    void ReadHead() {
+        char buffer[kErrorHeadLimit];
+        while (head_ >= 0) {
+            const ssize_t n = ::read(head_, buffer, sizeof buffer);
             if (n > 0) {
-                const auto size = static_cast<std::size_t>(n);
-                KeepErrorHead(buffer, size);
-                WriteAll(STDERR_FILENO, buffer, size);
+                // The relay sends no more than the head; kept to it all the same.
+                errorHead_.append(buffer, std::min(static_cast<std::size_t>(n),
+                                                   kErrorHeadLimit - errorHead_.size()));
             } else if (n == 0) {
-                errorOutputEnded_ = true;
+                CloseHead();
             } else if (errno != EINTR) {
                 return;  // nothing more for now
             }
         }
     }
 
-    void LetGo() override {
-        if (errorOutput_ >= 0) {
-            if (!errorOutputEnded_) {
-                StartRelay(errorOutput_);
-            }
-            ::close(errorOutput_);
-            errorOutput_ = -1;
+    void CloseHead() {
+        if (head_ >= 0) {
+            ::close(head_);
+            head_ = -1;
         }
+    }
+
+    void Finish() {
+        poll_.stop();
+        LetGo();
+        deleteLater();
+    }
+
+    void LetGo() {
+        CloseHead();
         if (!reaped_) {
             reaped_ = true;
             std::thread(Reap, pid_).detach();
@@ -149,8 +259,16 @@ class ViewerWatch : public ViewerWatchPoll {
     }
 
     const pid_t pid_;
-    int errorOutput_;
-    bool errorOutputEnded_ = false;
+    int head_;
+    const std::string program_;
+    const std::shared_ptr<ReportQueue> reports_;
+    const std::chrono::milliseconds watchTime_;
+    QTimer poll_;
+    QElapsedTimer watched_;
+    QElapsedTimer sinceEnd_;
+    std::string errorHead_;
+    bool ended_ = false;
+    int status_ = 0;
     bool reaped_ = false;
 };
 
@@ -162,19 +280,34 @@ std::string SystemReason(int error) {
 
 ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
                                      std::chrono::milliseconds watchTime) {
-    return [report = std::move(report), watchTime](const std::string& program,
-                                                   const std::vector<std::string>& arguments) {
-        int errorPipe[2];
-        if (::pipe(errorPipe) != 0) {
+    return [reports = std::make_shared<ReportQueue>(std::move(report)), watchTime](
+               const std::string& program, const std::vector<std::string>& arguments) {
+        // The viewer's error output goes to the relay, and its head from there to the watch.
+        // No other process gets any end of either pipe.
+        int errors[2];
+        int head[2];
+        if (::pipe2(errors, O_CLOEXEC) != 0) {
             return Outcome::Failed(SystemReason(errno));
         }
-        // The viewer gets the writing end as its stderr, and nothing else of the pipe.
-        ::fcntl(errorPipe[0], F_SETFD, FD_CLOEXEC);
-        ::fcntl(errorPipe[1], F_SETFD, FD_CLOEXEC);
+        if (::pipe2(head, O_CLOEXEC) != 0) {
+            const int error = errno;
+            ::close(errors[0]);
+            ::close(errors[1]);
+            return Outcome::Failed(SystemReason(error));
+        }
+        const bool relayed = StartRelay(errors[0], head[1]);
+        const int relayError = errno;
+        ::close(errors[0]);
+        ::close(head[1]);
+        if (!relayed) {
+            ::close(errors[1]);
+            ::close(head[0]);
+            return Outcome::Failed(SystemReason(relayError));
+        }
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
@@ -186,6 +319,7 @@ ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
         sigset_t signalSet;
         sigemptyset(&signalSet);
         posix_spawnattr_setsigmask(&attributes, &signalSet);
+        // This program ignores SIGPIPE; the viewer gets the usual default.
         sigaddset(&signalSet, SIGPIPE);
         posix_spawnattr_setsigdefault(&attributes, &signalSet);
 
@@ -201,13 +335,14 @@ ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
             ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
-        ::close(errorPipe[1]);
+        // The relay ends once the viewer, or nobody, holds the writing end.
+        ::close(errors[1]);
         if (error != 0) {
-            ::close(errorPipe[0]);
+            ::close(head[0]);
             return Outcome::Failed(SystemReason(error));
         }
-        ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
-        new ViewerWatch(pid, errorPipe[0], program, report, watchTime);
+        ::fcntl(head[0], F_SETFL, O_NONBLOCK);
+        new ViewerWatch(pid, head[0], program, reports, watchTime);
         return Outcome::Done();
     };
 }

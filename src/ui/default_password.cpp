@@ -1,52 +1,45 @@
 #include "default_password.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QStringList>
+#include <QStringDecoder>
 #include <QTimer>
-#include <QVariant>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
-#include "identity/program_identity.h"
 #include "message_box.h"
-#include "native_path.h"
+#include "settings_problem.h"
 
 namespace qevxml {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-DefaultPasswordSetting Problem(const QString& settingsFile, const QString& what,
-                               const QString& fix) {
-    return {QString(), QStringLiteral("The Password box starts empty: the settings file %1 %2. %3")
-                           .arg(settingsFile, what, fix)};
+QString SettingsFile(const QString& file) {
+    return QStringLiteral("the settings file %1").arg(file);
 }
 
-DefaultPasswordSetting NotARegularFile(const QString& settingsFile, const QString& what) {
-    return Problem(settingsFile, what,
-                   QStringLiteral("Replace it with a regular file that holds the %1 line.")
-                       .arg(QLatin1String(kDefaultPasswordKey)));
+// The value cannot be read exactly: what about it, and how to write it instead.
+DefaultPasswordSetting Unclear(const QString& settingsFile, const QString& what, const QString& fix,
+                               const QString& why = {}) {
+    return SettingProblem(SettingsFile(settingsFile),
+                          QStringLiteral("writes %1 with %2, so the value cannot be read exactly%3")
+                              .arg(QLatin1String(kDefaultPasswordKey), what,
+                                   why.isEmpty() ? why : QStringLiteral(" (%1)").arg(why)),
+                          fix);
 }
 
-DefaultPasswordSetting CannotBeRead(const QString& settingsFile, const QString& reason) {
-    return Problem(settingsFile, QStringLiteral("cannot be read (%1)").arg(reason),
-                   QStringLiteral("Mend its permissions so that you can read it (chmod 600 %1).")
-                       .arg(settingsFile));
+QString QuotedForm() {
+    return QStringLiteral("%1=\"...\"").arg(QLatin1String(kDefaultPasswordKey));
 }
 
-// The text after '=' on the last DefaultPassword line of the general section, without the
-// blanks around it. The settings reader splits an unquoted value at its commas and trims each
-// part, so only this text says whether joining the parts gives the value back.
-std::optional<QByteArray> WrittenValue(const QByteArray& content) {
+// The text after '=' on the last DefaultPassword line of the general section (keys before any
+// section line belong to it), without the blanks around it. Lines end at LF, CR or both.
+std::optional<QByteArray> WrittenValue(QByteArray content) {
+    if (content.startsWith("\xEF\xBB\xBF")) {
+        content.remove(0, 3);
+    }
+    content.replace('\r', '\n');
     std::optional<QByteArray> value;
     bool inGeneralSection = true;
-    for (QByteArray line : content.split('\n')) {
-        line = line.trimmed();
+    for (const QByteArray& rawLine : content.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
         if (line.startsWith('[')) {
             inGeneralSection = line == "[General]";
             continue;
@@ -61,95 +54,79 @@ std::optional<QByteArray> WrittenValue(const QByteArray& content) {
 
 }  // namespace
 
-QString DefaultPasswordSettingsFile() {
-#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
-    return {};
-#else
-    // Where QSettings keeps the native user-scope file on this platform; like QSettings, a
-    // relative config folder counts from the current folder.
-    return QDir::current().absoluteFilePath(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        QStringLiteral("/%1/%2.conf")
-            .arg(QLatin1String(kOrganizationName), QLatin1String(kApplicationName)));
-#endif
+DefaultPasswordSetting SettingProblem(const QString& where, const QString& what,
+                                      const QString& fix) {
+    return {QString(),
+            QStringLiteral("The Password box starts empty: %1 %2. %3").arg(where, what, fix)};
 }
 
-DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile) {
-    const fs::path path = NativePath(settingsFile);
-    std::error_code error;
-    // Examined before it is opened: opening a FIFO waits for a writer that never comes.
-    const fs::file_status status = fs::status(path, error);
-    switch (status.type()) {
-        case fs::file_type::regular:
-            break;
-        case fs::file_type::not_found:
-            if (fs::symlink_status(path, error).type() == fs::file_type::symlink) {
-                return NotARegularFile(settingsFile,
-                                       QStringLiteral("is a link to something that is not there"));
+DefaultPasswordSetting NotARegularFile(const QString& settingsFile, const QString& what) {
+    return SettingProblem(SettingsFile(settingsFile), what,
+                          QStringLiteral("Replace it with a regular file that holds the %1 line.")
+                              .arg(QLatin1String(kDefaultPasswordKey)));
+}
+
+DefaultPasswordSetting FileCannotBeRead(const QString& settingsFile, const QString& reason) {
+    return SettingProblem(
+        SettingsFile(settingsFile), QStringLiteral("cannot be read (%1)").arg(reason),
+        QStringLiteral("Mend its permissions so that you can read it (chmod 600 %1).")
+            .arg(settingsFile));
+}
+
+DefaultPasswordSetting FileTooLarge(const QString& settingsFile) {
+    return NotARegularFile(
+        settingsFile, QStringLiteral("is larger than %1 KB, far more than a settings file needs")
+                          .arg(kSettingsFileSizeLimit / 1024));
+}
+
+DefaultPasswordSetting DefaultPasswordFromSettingsText(const QByteArray& content,
+                                                       const QString& settingsFile) {
+    const std::optional<QByteArray> written = WrittenValue(content);
+    if (!written) {
+        return {QString::fromLatin1(kFallbackDefaultPassword), QString()};
+    }
+    QByteArray value = *written;
+    if (value.startsWith('"')) {
+        QByteArray unquoted;
+        qsizetype at = 1;
+        for (; at < value.size() && value[at] != '"'; ++at) {
+            if (value[at] != '\\') {
+                unquoted += value[at];
+            } else if (at + 1 < value.size() && (value[at + 1] == '"' || value[at + 1] == '\\')) {
+                unquoted += value[++at];
+            } else {
+                return Unclear(settingsFile,
+                               QStringLiteral("a backslash inside double quotes that is not "
+                                              "\\\" or \\\\"),
+                               QStringLiteral("Inside the quotes, write \\\" for a double quote "
+                                              "and \\\\ for a backslash."));
             }
-            return {QString::fromLatin1(kFallbackDefaultPassword), QString()};
-        case fs::file_type::directory:
-            return NotARegularFile(settingsFile, QStringLiteral("is a folder"));
-        case fs::file_type::fifo:
-            return NotARegularFile(settingsFile,
-                                   QStringLiteral("is a FIFO (named pipe), which is never read"));
-        case fs::file_type::none:
-            return CannotBeRead(settingsFile, QString::fromStdString(error.message()));
-        default:
-            return NotARegularFile(settingsFile, QStringLiteral("is not a regular file"));
+        }
+        if (at == value.size()) {
+            return Unclear(
+                settingsFile, QStringLiteral("an opening double quote and no closing one"),
+                QStringLiteral("End the value with a double quote: %1.").arg(QuotedForm()));
+        }
+        if (at + 1 != value.size()) {
+            return Unclear(
+                settingsFile, QStringLiteral("text after the closing double quote"),
+                QStringLiteral("Put the whole value inside the quotes: %1.").arg(QuotedForm()));
+        }
+        value = unquoted;
+    } else if (value.contains(", ") || value.contains(",\t") || value.contains(" ,") ||
+               value.contains("\t,")) {
+        // Kept from the settings format: its reader splits there and loses the blanks.
+        return Unclear(settingsFile, QStringLiteral("a comma outside double quotes"),
+                       QStringLiteral("Put the value in double quotes: %1.").arg(QuotedForm()),
+                       QStringLiteral("blanks beside a comma are lost"));
     }
-
-    QFile file(settingsFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return CannotBeRead(settingsFile, file.errorString());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString password = decoder.decode(value);
+    if (decoder.hasError()) {
+        return Unclear(settingsFile, QStringLiteral("bytes that are not UTF-8 text"),
+                       QStringLiteral("Save the file as UTF-8."));
     }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return CannotBeRead(settingsFile, file.errorString());
-    }
-    file.close();
-
-    const QSettings settings(settingsFile, QSettings::IniFormat);
-    if (settings.status() == QSettings::AccessError) {
-        return CannotBeRead(settingsFile, QStringLiteral("access denied"));
-    }
-    const QVariant value = settings.value(kDefaultPasswordKey);
-    if (!value.isValid()) {
-        return {QString::fromLatin1(kFallbackDefaultPassword), QString()};
-    }
-    if (value.typeId() != QMetaType::QStringList) {
-        return {value.toString(), QString()};
-    }
-    // Unquoted commas: exact only where no part lost a blank or an escape.
-    const QString joined = value.toStringList().join(u',');
-    if (WrittenValue(content) == joined.toUtf8()) {
-        return {joined, QString()};
-    }
-    return Problem(
-        settingsFile,
-        QStringLiteral("writes %1 with a comma outside double quotes, so the value cannot be "
-                       "read exactly (blanks beside a comma are lost)")
-            .arg(QLatin1String(kDefaultPasswordKey)),
-        QStringLiteral("Put the value in double quotes: %1=\"...\".")
-            .arg(QLatin1String(kDefaultPasswordKey)));
-}
-
-DefaultPasswordSetting ReadDefaultPasswordSetting() {
-    const QString settingsFile = DefaultPasswordSettingsFile();
-    if (!settingsFile.isEmpty()) {
-        return ReadDefaultPasswordSetting(settingsFile);
-    }
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganizationName,
-                             kApplicationName);
-    const QVariant value = settings.value(kDefaultPasswordKey);
-    if (!value.isValid()) {
-        return {QString::fromLatin1(kFallbackDefaultPassword), QString()};
-    }
-    // A multi-string registry value.
-    if (value.typeId() == QMetaType::QStringList) {
-        return {value.toStringList().join(u','), QString()};
-    }
-    return {value.toString(), QString()};
+    return {password, QString()};
 }
 
 void ReportDefaultPasswordProblem(QWidget* window, const DefaultPasswordSetting& setting) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -26,18 +27,36 @@ struct DefaultPasswordSetting {
 // on Windows and macOS, which keep them elsewhere).
 QString DefaultPasswordSettingsFile();
 
+// A settings file larger than this is refused: the one line it needs is a few bytes.
+inline constexpr qint64 kSettingsFileSizeLimit = 64 * 1024;
+
 // Reads the setting once and never writes it. A missing file or key gives the default. The file
-// is examined before it is opened: a folder, a FIFO or anything else that is not a regular file
-// is never opened and gives a problem, as does a file that cannot be read. A value is read
-// exactly, quoted or not:
-//   DefaultPassword=S3cret         -> "S3cret"
-//   DefaultPassword="pass, word"   -> "pass, word"
-//   DefaultPassword=a,b            -> "a,b"
-//   DefaultPassword=pass, word     -> a problem: unquoted, the blank beside the comma is lost
+// is opened once without waiting (a FIFO never holds up the start) and examined through that
+// descriptor: a folder, a FIFO or anything else that is not a regular file, a file over
+// kSettingsFileSizeLimit and a file that cannot be read give a problem; the bytes examined are
+// the bytes read.
 DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile);
 
-// The program's setting: from DefaultPasswordSettingsFile(), or from the registry on Windows.
+// The setting from the settings file's bytes; settingsFile names it in a problem. The value of
+// the last DefaultPassword line of the general section is taken as written, without the blanks
+// around it, or, in double quotes, with \" and \\ for a quote and a backslash:
+//   DefaultPassword=S3cret         -> "S3cret"
+//   DefaultPassword=pa\ss;@x"y"    -> the same eleven characters: pa\ss;@x"y"
+//   DefaultPassword="pass, word"   -> "pass, word"
+//   DefaultPassword=a,b            -> "a,b"
+// Anything that could mean two things gives a problem and an empty start text: a blank beside a
+// comma outside quotes (`pass, word`), an opening quote without a closing one, text after the
+// closing quote, another backslash sequence inside quotes, bytes that are not UTF-8.
+DefaultPasswordSetting DefaultPasswordFromSettingsText(const QByteArray& content,
+                                                       const QString& settingsFile);
+
+// The program's setting: from DefaultPasswordSettingsFile(), or on Windows from the registry
+// value DefaultPassword under HKEY_CURRENT_USER\Software\QEVXML\qevxml-request, a string
+// taken exactly as it is.
 DefaultPasswordSetting ReadDefaultPasswordSetting();
+
+// Windows only: the setting from the value DefaultPassword under HKEY_CURRENT_USER\SUBKEY.
+DefaultPasswordSetting ReadDefaultPasswordFromRegistry(const std::wstring& subkey);
 
 // Shows the setting's problem, if it has one, in the message box over window once the event loop
 // runs, so that the window is on screen first.

@@ -1,5 +1,6 @@
 #include "multi_line_box.h"
 
+#include <QDropEvent>
 #include <QMimeData>
 #include <QTextDocument>
 
@@ -34,6 +35,15 @@ void MultiLineBox::insertFromMimeData(const QMimeData* source) {
         document()->setUndoRedoEnabled(true);
     }
     ensureCursorVisible();
+}
+
+// A drop's edit ends, and the document is laid out, only after insertFromMimeData(): the busy
+// cursor covers all of it.
+void MultiLineBox::dropEvent(QDropEvent* event) {
+    const QMimeData* dropped = event->mimeData();
+    const BusyCursor busy(dropped != nullptr && dropped->hasText() &&
+                          dropped->text().size() > kBusyCursorPasteSize);
+    QPlainTextEdit::dropEvent(event);
 }
 
 }  // namespace qevxml

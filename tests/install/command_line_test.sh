@@ -80,4 +80,17 @@ one_line "an unknown platform"
 with=()
 limit=3
 expect 124 "" "*" -- -platform offscreen -style Fusion
+
+# An answer that cannot be written is an error, said on stderr.
+for redirect in '>/dev/full' '>&-'; do
+    for option in --version --help; do
+        status=0
+        said=$(eval "env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 timeout 20 \"\$program\" $option $redirect" 2>&1) || status=$?
+        # shellcheck disable=SC2053 # the expected text is a pattern
+        if [[ $status != 1 || $said != "qevxml-request: could not write to standard output ("*")" ]]; then
+            echo "FAIL: qevxml-request $option $redirect: status $status (wanted 1), said: $said"
+            failed=1
+        fi
+    done
+done
 exit $failed

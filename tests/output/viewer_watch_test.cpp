@@ -87,7 +87,13 @@ TEST(WatchedViewer, OneThatFailsAtOnceIsReported) {
          " ended at once: cannot open display: :0"},
         {"blank lines and CR LF before the message",
          "printf '\\n  \\r\\n\\tError: no DISPLAY\\r\\nsecond line\\n' >&2; exit 2",
-         " ended at once: Error: no DISPLAY"},
+         " ended at once:\nError: no DISPLAY\nsecond line"},
+        // The first line can be noise; the cause comes later.
+        {"noise before the cause",
+         "echo '[: unexpected operator' >&2; echo 'Error: cannot open display' >&2; exit 1",
+         " ended at once:\n[: unexpected operator\nError: cannot open display"},
+        {"only the first lines", "printf '1\\n2\\n\\n3\\n4\\n5\\n6\\n' >&2; exit 1",
+         " ended at once:\n1\n2\n3\n4\n5"},
         {"fails without a word", "exit 3", " ended at once with exit status 3."},
         {"killed", "kill -9 $$", " ended at once on signal 9."},
         {"hands over to a running browser", "echo 'opened in a running window' >&2; exit 0", ""},
@@ -194,6 +200,147 @@ TEST(WatchedViewer, OneThatKeepsRunningOutlivesTheWatch) {
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     RunEvents(5s, [&] { return ProcessState(pid) == 0; });
     EXPECT_EQ(ProcessState(pid), 0);
+}
+
+// This program's stderr is the writing end of a pipe while the scope lasts; its reader is
+// gone, or holds on without reading until Drain().
+class ErrorOutputToPipe {
+  public:
+    explicit ErrorOutputToPipe(bool readerGone) : saved_(::dup(STDERR_FILENO)) {
+        int ends[2];
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[1]);
+        if (readerGone) {
+            ::close(ends[0]);
+        } else {
+            reader_ = ends[0];
+        }
+    }
+    ~ErrorOutputToPipe() {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        Drain();
+    }
+    ErrorOutputToPipe(const ErrorOutputToPipe&) = delete;
+    ErrorOutputToPipe& operator=(const ErrorOutputToPipe&) = delete;
+
+    // Reads and drops everything, until every writer has let go.
+    void Drain() {
+        if (reader_ >= 0) {
+            std::thread([reader = reader_] {
+                char buffer[65536];
+                while (::read(reader, buffer, sizeof buffer) > 0) {
+                }
+                ::close(reader);
+            }).detach();
+            reader_ = -1;
+        }
+    }
+
+  private:
+    int saved_;
+    int reader_ = -1;
+};
+
+// The longest time between two turns of the event loop while it runs for `time`.
+std::chrono::milliseconds LongestStall(std::chrono::milliseconds time,
+                                       const std::function<void()>& atHalfTime) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    bool halfway = false;
+    while (elapsed.elapsed() < time.count()) {
+        QCoreApplication::processEvents();
+        longest = std::max(longest, elapsed.elapsed() - last);
+        last = elapsed.elapsed();
+        if (!halfway && last >= time.count() / 2) {
+            halfway = true;
+            atHalfTime();
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return std::chrono::milliseconds(longest);
+}
+
+// This program's own error output is the viewer's business no longer: a reader that is gone
+// (SIGPIPE at its default would end this program) or stalled (a blocking write would freeze
+// the window) changes nothing for the window. A chatty viewer that fails is still reported.
+TEST(WatchedViewer, ThisProgramsErrorOutputNeverHoldsUpTheWindow) {
+    const ViewerOnPath viewer(
+        "echo 'Error: the real cause' >&2\n"
+        "head -c 300000 /dev/zero | tr '\\0' e >&2\n"
+        "exit 1");
+    for (const bool readerGone : {true, false}) {
+        SCOPED_TRACE(readerGone ? "reader gone" : "reader stalled");
+        Launch launch;
+        std::chrono::milliseconds stall{};
+        {
+            ErrorOutputToPipe toPipe(readerGone);
+            LaunchWatched(launch, viewer.folder() + "/sample.xml");
+            // A frozen window is let go halfway, so that the test ends and says so.
+            stall = LongestStall(3s, [&] { toPipe.Drain(); });
+        }
+        EXPECT_TRUE(launch.started);
+        EXPECT_LT(stall, 500ms);
+        if (readerGone) {
+            ASSERT_EQ(launch.messages.size(), 1U);
+            EXPECT_EQ(launch.messages[0].rfind(viewer.program() + " ended at once:\nError: the "
+                                                                  "real cause\neeee",
+                                               0),
+                      0U)
+                << launch.messages[0];
+        }
+    }
+}
+
+// Megabytes of errors before the failure: reported all the same, within the watch.
+TEST(WatchedViewer, OneThatWritesMuchBeforeFailingIsReported) {
+    const ViewerOnPath viewer("echo 'Error: cause' >&2; head -c 7000000 /dev/zero >&2; exit 4");
+    Launch launch;
+    {
+        const ErrorOutputToFile toNowhere("/dev/null");
+        LaunchWatched(launch, viewer.folder() + "/sample.xml");
+    }
+    RunEvents(kWatchTime + 500ms, [&] { return !launch.messages.empty(); });
+    EXPECT_EQ(launch.messages,
+              std::vector<std::string>{viewer.program() + " ended at once: Error: cause"});
+}
+
+// Fast clicks with a failing viewer: one box at a time, each failure told once.
+TEST(WatchedViewer, FailuresWhileABoxIsOpenWaitAndAreToldTogether) {
+    const ViewerOnPath viewer("echo 'cannot open display' >&2; exit 1");
+    std::vector<std::string> messages;
+    int open = 0;
+    int mostOpen = 0;
+    const ProcessStarter start = WatchedProcessStarter(
+        [&](const std::string& message) {
+            messages.push_back(message);
+            mostOpen = std::max(mostOpen, ++open);
+            RunEvents(400ms);  // the user reads the box; the event loop runs meanwhile
+            --open;
+        },
+        kWatchTime);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(start(viewer.program(), {viewer.folder() + "/sample.xml"}).failed);
+    }
+    const std::string one = viewer.program() + " ended at once: cannot open display";
+    int told = 0;
+    RunEvents(5s, [&] {
+        told = 0;
+        for (const std::string& message : messages) {
+            const std::size_t more = message.find(
+                " more viewers ended at once. The last of "
+                "them:\n" +
+                one);
+            told += message == one ? 1 : more != std::string::npos ? std::stoi(message) : 100;
+        }
+        return told == 5 && open == 0;
+    });
+    EXPECT_EQ(mostOpen, 1);
+    EXPECT_EQ(told, 5);
+    EXPECT_LT(messages.size(), 5U);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // DefaultPassword from a settings file in a temporary folder, never the developer's own.
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,11 +15,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "form_test_support.h"
@@ -77,6 +83,12 @@ TEST(DefaultPassword, IsReadExactlyOrTheUserIsTold) {
         "The Password box starts empty: the settings file %1 writes DefaultPassword with a comma "
         "outside double quotes, so the value cannot be read exactly (blanks beside a comma are "
         "lost). Put the value in double quotes: DefaultPassword=\"...\".";
+    const auto Unclear = [](const QString& what, const QString& fix) {
+        return "The Password box starts empty: the settings file %1 writes DefaultPassword with " +
+               what + ", so the value cannot be read exactly. " + fix;
+    };
+    const QString kTooLarge =
+        NotRegularProblem("%1", "is larger than 64 KB, far more than a settings file needs");
     struct Case {
         const char* name;
         std::function<void(const SettingsFolder&)> prepare;
@@ -102,6 +114,46 @@ TEST(DefaultPassword, IsReadExactlyOrTheUserIsTold) {
          kCommaProblem},
         {"unquoted blank before a comma", file("[General]\nDefaultPassword=pass ,word\n"), "",
          kCommaProblem},
+        // Whatever the settings format would make of them, bare values come back as written.
+        {"semicolon", file("[General]\nDefaultPassword=pass;word\n"), "pass;word", ""},
+        {"backslash", file("[General]\nDefaultPassword=pa\\ss\n"), "pa\\ss", ""},
+        {"escape-like backslashes", file("DefaultPassword=C:\\temp\\x41\n"), "C:\\temp\\x41", ""},
+        {"backslash n", file("DefaultPassword=p\\nq\n"), "p\\nq", ""},
+        {"quotes inside", file("DefaultPassword=ab\"cd\"ef\n"), "ab\"cd\"ef", ""},
+        {"backslash before a comma", file("DefaultPassword=a\\,b\n"), "a\\,b", ""},
+        {"two at signs", file("DefaultPassword=@@at\n"), "@@at", ""},
+        {"at-sign type names", file("DefaultPassword=@Invalid()\n"), "@Invalid()", ""},
+        {"at-sign rectangle", file("DefaultPassword=@Rect(1 2 3 4)\n"), "@Rect(1 2 3 4)", ""},
+        {"non-ASCII", file("DefaultPassword=gr\xC3\xBC\xC3\x9F\n"), "gr\u00FC\u00DF", ""},
+        {"byte-order mark, CR line ends, blanks around the key",
+         file("\xEF\xBB\xBF[General]\rOther=1\r DefaultPassword = S3cret \r"), "S3cret", ""},
+        {"the last line wins, other sections do not count",
+         file("DefaultPassword=first\n[Other]\nDefaultPassword=other\n[General]\n"
+              "DefaultPassword=last\n[Other]\nDefaultPassword=other\n"),
+         "last", ""},
+        {"quoted at sign and semicolon", file("DefaultPassword=\"@Invalid(); x\"\n"),
+         "@Invalid(); x", ""},
+        {"quoted, another backslash sequence", file("DefaultPassword=\"C:\\temp\"\n"), "",
+         Unclear("a backslash inside double quotes that is not \\\" or \\\\",
+                 "Inside the quotes, write \\\" for a double quote and \\\\ for a backslash.")},
+        {"no closing quote", file("DefaultPassword=\"pass, word\n"), "",
+         Unclear("an opening double quote and no closing one",
+                 "End the value with a double quote: DefaultPassword=\"...\".")},
+        {"text after the closing quote", file("DefaultPassword=\"a\",\"b\"\n"), "",
+         Unclear("text after the closing double quote",
+                 "Put the whole value inside the quotes: DefaultPassword=\"...\".")},
+        {"not UTF-8", file("DefaultPassword=caf\xE9\n"), "",
+         Unclear("bytes that are not UTF-8 text", "Save the file as UTF-8.")},
+        {"just at the size limit",
+         file("DefaultPassword=S3cret\n" + QByteArray(64 * 1024 - 23, '#')), "S3cret", ""},
+        {"over the size limit", file("DefaultPassword=S3cret\n" + QByteArray(64 * 1024, '#')), "",
+         kTooLarge},
+        {"a sparse gigabyte",
+         [](const SettingsFolder& folder) {
+             folder.Write("DefaultPassword=S3cret\n");
+             ASSERT_EQ(::truncate(folder.nativeFile().constData(), 1LL << 30), 0);
+         },
+         "", kTooLarge},
         {"a folder", [](const SettingsFolder& folder) { ASSERT_TRUE(QDir().mkdir(folder.file())); },
          "", NotRegularProblem("%1", "is a folder")},
         {"a FIFO",
@@ -109,6 +161,17 @@ TEST(DefaultPassword, IsReadExactlyOrTheUserIsTold) {
              ASSERT_EQ(::mkfifo(folder.nativeFile().constData(), 0600), 0);
          },
          "", NotRegularProblem("%1", "is a FIFO (named pipe), which is never read")},
+        {"a socket",
+         [](const SettingsFolder& folder) {
+             const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(folder.nativeFile().size(), qsizetype(sizeof address.sun_path));
+             std::strcpy(address.sun_path, folder.nativeFile().constData());
+             ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(listening);
+         },
+         "", NotRegularProblem("%1", "is a socket")},
         {"a dangling link",
          [](const SettingsFolder& folder) {
              ASSERT_EQ(::symlink("gone.conf", folder.nativeFile().constData()), 0);
@@ -150,6 +213,39 @@ TEST(DefaultPassword, IsReadExactlyOrTheUserIsTold) {
         }
         EXPECT_FALSE(QFileInfo::exists(folder.file() + ".lock"));
     }
+}
+
+// The settings name swapped between a regular file and a FIFO while the program starts: each
+// start ends at once with the one or the other, never waiting for a writer.
+TEST(DefaultPassword, AFileSwappedWithAFifoNeverHoldsUpTheStart) {
+    const SettingsFolder folder;
+    folder.Write("DefaultPassword=S3cret\n");
+    const QByteArray other = QFile::encodeName(folder.root() + "/other");
+    ASSERT_EQ(::mkfifo(other.constData(), 0600), 0);
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            ::renameat2(AT_FDCWD, other.constData(), AT_FDCWD, folder.nativeFile().constData(),
+                        RENAME_EXCHANGE);
+        }
+    });
+    int blocked = 0;
+    int unexpected = 0;
+    for (int i = 0; i < 30; ++i) {
+        const std::optional<DefaultPasswordSetting> setting = ReadWithin(folder, 2s);
+        if (!setting) {
+            ++blocked;
+        } else if (setting->password != "S3cret" &&
+                   setting->problem !=
+                       NotRegularProblem(folder.file(),
+                                         "is a FIFO (named pipe), which is never read")) {
+            ++unexpected;
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(blocked, 0);
+    EXPECT_EQ(unexpected, 0);
 }
 
 // Runs the read as an ordinary user (root reads any file); nothing where that cannot be done.

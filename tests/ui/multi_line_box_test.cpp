@@ -3,10 +3,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTextDocument>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "form_test_support.h"
@@ -155,6 +161,111 @@ TEST(SingleLineBox, AShortPasteStaysOneUndoStep) {
     EXPECT_EQ(box.text(), "1x\ty2");
     box.undo();
     EXPECT_EQ(box.text(), "12");
+}
+
+// The ways of putting text into a box besides Ctrl+V.
+enum class Insertion { kKeyboard, kMenu, kMiddleClick, kDrop };
+
+// Inserts text into box (its viewport for a multi-line box) by way; false where the platform has
+// no such way (a selection for the middle click).
+bool Insert(QWidget* box, QWidget* target, Insertion way, const QString& text) {
+    switch (way) {
+        case Insertion::kKeyboard:
+            Paste(box, text);
+            return true;
+        case Insertion::kMenu: {
+            QGuiApplication::clipboard()->setText(text);
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                    target->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(target, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            EXPECT_NE(menu, nullptr);
+            if (menu == nullptr) {
+                return true;
+            }
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith("&Paste")) {
+                    action->trigger();
+                }
+            }
+            menu->close();
+            return true;
+        }
+        case Insertion::kMiddleClick:
+            if (!QGuiApplication::clipboard()->supportsSelection()) {
+                return false;
+            }
+            QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+            QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(5, 5));
+            return true;
+        case Insertion::kDrop: {
+            // As a drag from another program arrives: it enters, moves, and drops.
+            QMimeData data;
+            data.setText(text);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &enter);
+            QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &move);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &drop);
+            EXPECT_TRUE(enter.isAccepted() && drop.isAccepted());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every way of inserting a long text takes the long-paste path in every kind of box: the busy
+// cursor while it goes in, the text exact, and no undo record of it.
+TEST(BoxInsertion, EveryWayTakesTheLongPastePath) {
+    QString huge;
+    while (huge.size() <= kUndoablePasteLimit) {
+        huge += "123456789,";
+    }
+    const struct {
+        const char* name;
+        Insertion way;
+    } ways[] = {
+        {"Ctrl+V", Insertion::kKeyboard},
+        {"the menu's Paste", Insertion::kMenu},
+        {"a middle click", Insertion::kMiddleClick},
+        {"a drop", Insertion::kDrop},
+    };
+    for (const auto& way : ways) {
+        for (const bool multiLine : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (multiLine ? " into a multi-line box" : ""));
+            SingleLineBox line;
+            line.setMaxLength(std::numeric_limits<int>::max());
+            MultiLineBox lines;
+            QWidget* box = multiLine ? static_cast<QWidget*>(&lines) : &line;
+            QWidget* target = multiLine ? lines.viewport() : box;
+            box->resize(200, 80);
+            box->show();
+            box->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            std::vector<Qt::CursorShape> during;
+            const auto noteCursor = [&] {
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                during.push_back(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+            };
+            QObject::connect(&line, &QLineEdit::textChanged, &line, noteCursor);
+            QObject::connect(lines.document(), &QTextDocument::contentsChange, &lines, noteCursor);
+
+            if (!Insert(box, target, way.way, huge)) {
+                std::printf("skipped %s: this platform has no selection to paste\n", way.name);
+                continue;
+            }
+            if (multiLine) {
+                EXPECT_TRUE(ReadMultiLineText(lines) == huge.toStdString());
+                EXPECT_FALSE(lines.document()->isUndoAvailable());
+            } else {
+                EXPECT_TRUE(line.text() == huge);
+                EXPECT_FALSE(line.isUndoAvailable());
+            }
+            EXPECT_EQ(during, std::vector{Qt::WaitCursor});
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        }
+    }
 }
 
 using BoxPasteTest = testing::FormTest;
