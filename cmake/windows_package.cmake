@@ -77,5 +77,12 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${CMAKE_INSTALL_BINDIR})
 # The Start-menu shortcut.
 set(CPACK_PACKAGE_EXECUTABLES qevxml-request "QEVXML request tool")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# Where the program's folder takes files (an administrator's copy), its sample files go there;
+# they hold a password, so they go with the program. The ones in a user's data folder are
+# that user's.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [[
+  Delete "$INSTDIR\QEVXMLRequest_SAMPLE.xml"
+  Delete "$INSTDIR\QEVXMLRequest_SAMPLE.html"
+]])
 
 include(CPack)
