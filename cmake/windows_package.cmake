@@ -36,18 +36,15 @@ set(QEVXML_DLL_FOLDERS ${qevxml_dll_folders} CACHE INTERNAL "")
 
 find_program(QEVXML_OBJDUMP NAMES ${QEVXML_MINGW_TRIPLE}-objdump REQUIRED)
 install(CODE "
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${QEVXML_OBJDUMP}\")
-    file(GET_RUNTIME_DEPENDENCIES
-        EXECUTABLES \"$<TARGET_FILE:qevxml-request>\"
-        MODULES ${qevxml_plugin_files}
-        DIRECTORIES ${qevxml_dll_folders}
-        RESOLVED_DEPENDENCIES_VAR found
-        UNRESOLVED_DEPENDENCIES_VAR system
-        # Windows' own: the API sets and everything else that is in no folder above.
-        PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\")
-    file(INSTALL \${found} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(QEVXML_BINARIES \"$<TARGET_FILE:qevxml-request>\" ${qevxml_plugin_files})
+    set(QEVXML_DLL_FOLDERS \"${qevxml_dll_folders}\")
+    set(QEVXML_OBJDUMP \"${QEVXML_OBJDUMP}\")
+    # cpack's CPACK_STRIP_FILES strips only what the project builds.
+    if(CMAKE_INSTALL_DO_STRIP)
+        set(QEVXML_STRIP \"${CMAKE_STRIP}\")
+    endif()
+    set(DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/windows_runtime_dlls.cmake\")
 ")
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME LICENSE.txt)
 
@@ -59,8 +56,7 @@ set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x64)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP NSIS)
 
-# The zip unpacks into a folder of its own.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/windows_cpack_options.cmake)
 
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "QEVXML request tool")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
@@ -79,10 +75,14 @@ set(CPACK_PACKAGE_EXECUTABLES qevxml-request "QEVXML request tool")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # Where the program's folder takes files (an administrator's copy), its sample files go there;
 # they hold a password, so they go with the program. The ones in a user's data folder are
-# that user's.
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [[
-  Delete "$INSTDIR\QEVXMLRequest_SAMPLE.xml"
-  Delete "$INSTDIR\QEVXMLRequest_SAMPLE.html"
-]])
+# that user's. CPack's uninstaller removes the program's registry key but leaves the vendor's
+# key above it, and only after these commands: both go here (the Start-menu folder it reads
+# there is also in the uninstall key, which it reads first).
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  Delete '$INSTDIR\\\\QEVXMLRequest_SAMPLE.xml'
+  Delete '$INSTDIR\\\\QEVXMLRequest_SAMPLE.html'
+  DeleteRegKey SHCTX 'Software\\\\${QEVXML_VENDOR}\\\\${PROJECT_NAME}'
+  DeleteRegKey /ifempty SHCTX 'Software\\\\${QEVXML_VENDOR}'
+")
 
 include(CPack)

@@ -27,14 +27,31 @@ wine_session_start() {
     export DISPLAY=":$display"
 
     mkdir -p "$WINEPREFIX"
-    wineserver -p </dev/null >/dev/null 2>&1
-    # Wine's own services start with the first program and inherit its output, which would then
-    # stay open after it ends: they are started here, writing nowhere that anyone waits on.
     [[ -f "$WINEPREFIX/system.reg" ]] || echo "wine-session: making the Wine prefix $WINEPREFIX" >&2
-    wine wineboot </dev/null >"$wine_session_dir/wineboot.log" 2>&1 || {
-        cat "$wine_session_dir/wineboot.log" >&2
+    wine_session_boot
+}
+
+# Wine's own services start with the first program and inherit its output, which would then
+# stay open after it ends: they are started here, writing nowhere that anyone waits on. The
+# server is persistent, so `wineserver -w` would wait for ever: wait for a program itself.
+wine_session_boot() {
+    wineserver -p </dev/null >/dev/null 2>&1
+    local log
+    log=$(mktemp)
+    wine wineboot </dev/null >"$log" 2>&1 || {
+        cat "$log" >&2
+        rm -f "$log"
         exit 1
     }
+    rm -f "$log"
+}
+
+# Ends every Windows program of the session (and Wine's services), then starts the services
+# again.
+wine_session_restart() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    wine_session_boot
 }
 
 wine_session_end() {

@@ -6,8 +6,10 @@
 #   - the installer runs silently into Program Files, registers its uninstaller and a Start-menu
 #     shortcut; the installed program starts the same way;
 #   - the uninstaller leaves no file, shortcut or registry key of the program behind.
-# Expects the Wine session of scripts/wine-session.sh (WINEPREFIX, DISPLAY).
+# Runs inside the Wine session that scripts/wine-session.sh started (WINEPREFIX, DISPLAY).
 set -euo pipefail
+# shellcheck source=scripts/wine-session.sh
+source "$(dirname "$0")/../../scripts/wine-session.sh"
 zip=$1
 installer=$2
 version=$3
@@ -42,11 +44,6 @@ show_window() {
     return 1
 }
 
-end_programs() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    wineserver -p </dev/null >/dev/null 2>&1
-}
 
 # Everything of the prefix that an install could leave: files and registry lines.
 prefix_state() {
@@ -69,14 +66,13 @@ done
     fail "--version of the zip's program: $(version_of "$portable")"
 id=$(show_window "$portable") || fail "the zip's program showed no window"
 xwininfo -id "$id" | sed -n 's/^xwininfo: //p'
-end_programs
+wine_session_restart
 pass "the zip's program starts from $(basename "$(dirname "$portable")") in '${folder#"$drive_c/"}'"
 rm -rf "$folder"
 
 # The installer, silently.
 before=$(prefix_state)
 wine "$installer" /S
-wineserver -w
 install_dir="$drive_c/Program Files/QEVXML request tool"
 installed="$install_dir/qevxml-request.exe"
 [[ -f "$installed" ]] || fail "the installer put no program into $install_dir"
@@ -89,13 +85,17 @@ grep -q 'UninstallString' "$work/uninstall-key.txt" || fail "the registered unin
 grep -q 'DisplayIcon' "$work/uninstall-key.txt" || fail "the registered uninstaller has no icon"
 [[ $(version_of "$installed") == "qevxml-request $version" ]] || fail "--version of the installed program"
 show_window "$installed" >/dev/null || fail "the installed program showed no window"
-end_programs
+wine_session_restart
 pass "installed into ${install_dir#"$drive_c/"} with its shortcut and registered uninstaller"
 
-# The uninstaller copies itself away and runs from there; wineserver -w waits for that copy too.
+# The uninstaller copies itself away and runs from there, so its own end says nothing: the prefix
+# is watched until it is as before, for a minute at most.
 wine "$install_dir/Uninstall.exe" /S
-wineserver -w
-after=$(prefix_state)
+for _ in $(seq 120); do
+    after=$(prefix_state)
+    [[ "$before" == "$after" ]] && break
+    sleep 0.5
+done
 if [[ "$before" != "$after" ]]; then
     diff <(echo "$before") <(echo "$after") || true
     fail "the uninstaller left the above behind"
