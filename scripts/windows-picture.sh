@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # docs/window-windows.png: the window of the Windows build at start, under Wine on a private X
-# server, with the frame and title bar Wine draws. After make windows: scripts/windows-picture.sh
+# server (its client area: there is no window manager to frame it). After make windows:
+#   scripts/windows-picture.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-windows
