@@ -3,7 +3,7 @@
 # prefix of their own, so that nothing but the package can supply a DLL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-windows
+build="build-windows"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 zip=$build/qevxml-request-$version-windows-x64.zip
 installer=$build/qevxml-request-$version-windows-x64.exe

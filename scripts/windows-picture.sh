@@ -4,7 +4,7 @@
 #   scripts/windows-picture.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-windows
+build="build-windows"
 # shellcheck source=/dev/null
 source "$build/wine/environment"
 export WINEPATH

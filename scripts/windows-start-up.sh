@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
-build=build-windows
+build="build-windows"
 # shellcheck source=/dev/null
 source "$build/wine/environment"
 export WINEPATH

@@ -3,7 +3,7 @@
 # in a private Wine prefix (build-windows/wine/prefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-windows
+build="build-windows"
 # shellcheck source=/dev/null
 source "$build/wine/environment"
 # shellcheck source=scripts/wine-session.sh

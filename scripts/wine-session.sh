@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the Windows build under Wine: a private X server, a private Wine
 # prefix, and Wine's background server started persistent first (left to start by itself it
 # inherits the output pipes of the first program and keeps ctest or a caller waiting for minutes)

@@ -2,9 +2,11 @@
 # The Windows packages under Wine, in a Wine prefix that holds nothing else (no Qt, no MinGW on
 # the path): package_test.sh ZIP INSTALLER VERSION
 #   - the zip's program starts from a folder whose name has a blank and a non-ASCII letter: it
-#     answers --version and shows its window;
+#     answers --version, shows its window, and Display writes the sample file next to it and
+#     opens it in Notepad;
 #   - the installer runs silently into Program Files, registers its uninstaller and a Start-menu
-#     shortcut; the installed program starts the same way;
+#     shortcut; the installed program starts and displays the same way (Wine lets everyone
+#     write under Program Files, so the file goes next to the program there too);
 #   - the uninstaller leaves no file, shortcut or registry key of the program behind.
 # Runs inside the Wine session that scripts/wine-session.sh started (WINEPREFIX, DISPLAY).
 set -euo pipefail
@@ -45,9 +47,39 @@ show_window() {
 }
 
 
+# Display with Notepad, driven through the window: a DUNS number and Basic Info (the account's
+# defaults do for the rest), then Output to Notepad and Display QEVXMLRequest, clicked at their
+# places in the window's fixed layout. The sample file must appear in the program's folder and
+# Notepad must be started on it.
+display_in_notepad() {
+    local id=$1 folder=$2 sample
+    click() {
+        xdotool mousemove --window "$id" "$1" "$2" click 1
+        sleep 0.3
+    }
+    click 155 350
+    xdotool type --delay 20 123456789
+    click 358 96
+    click 246 11
+    click 160 11
+    sample="$folder/QEVXMLRequest_SAMPLE.xml"
+    # Windows processes show their command line; this folder's name tells ours from others'.
+    started() {
+        # shellcheck disable=SC2009
+        ps -eo args | grep -F notepad.exe | grep -F "$(basename "$folder")\QEVXMLRequest_SAMPLE.xml"
+    }
+    for _ in $(seq 100); do
+        [[ -f "$sample" ]] && started >/dev/null && break
+        sleep 0.1
+    done
+    [[ -f "$sample" ]] || return 1
+    grep -q '<DUNSValue>123456789</DUNSValue>' "$sample" || return 1
+    started | head -n 1
+}
+
 # Everything of the prefix that an install could leave: files and registry lines.
 prefix_state() {
-    (cd "$drive_c" && find . -path ./users/*/Temp -prune -o -path ./windows -prune -o -print | sort)
+    (cd "$drive_c" && find . -path './users/*/Temp' -prune -o -path ./windows -prune -o -print | sort)
     grep -ih 'qevxml' "$WINEPREFIX"/*.reg | sort || true
 }
 
@@ -66,8 +98,10 @@ done
     fail "--version of the zip's program: $(version_of "$portable")"
 id=$(show_window "$portable") || fail "the zip's program showed no window"
 xwininfo -id "$id" | sed -n 's/^xwininfo: //p'
+display_in_notepad "$id" "$(dirname "$portable")" ||
+    fail "Display did not write the sample file next to the zip's program and open it in Notepad"
 wine_session_restart
-pass "the zip's program starts from $(basename "$(dirname "$portable")") in '${folder#"$drive_c/"}'"
+pass "the zip's program starts from $(basename "$(dirname "$portable")") in '${folder#"$drive_c/"}' and displays there"
 rm -rf "$folder"
 
 # The installer, silently.
@@ -84,9 +118,11 @@ wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\qevxml-
 grep -q 'UninstallString' "$work/uninstall-key.txt" || fail "the registered uninstaller names no program"
 grep -q 'DisplayIcon' "$work/uninstall-key.txt" || fail "the registered uninstaller has no icon"
 [[ $(version_of "$installed") == "qevxml-request $version" ]] || fail "--version of the installed program"
-show_window "$installed" >/dev/null || fail "the installed program showed no window"
+id=$(show_window "$installed") || fail "the installed program showed no window"
+display_in_notepad "$id" "$install_dir" ||
+    fail "Display did not write the sample file next to the installed program and open it in Notepad"
 wine_session_restart
-pass "installed into ${install_dir#"$drive_c/"} with its shortcut and registered uninstaller"
+pass "installed into ${install_dir#"$drive_c/"} with its shortcut and registered uninstaller; the installed program displays there"
 
 # The uninstaller copies itself away and runs from there, so its own end says nothing: the prefix
 # is watched until it is as before, for a minute at most.
