@@ -44,7 +44,8 @@ test_packages=(
 
 # The Windows build: mingw-w64 (posix threads), the host's Qt tools and the source tools that
 # build Qt for Windows from Debian's qt6-base source, GoogleTest's source for the tests, Wine
-# and a private X server to run them, NSIS and zip for the packages.
+# and a private X server to run them, NSIS and zip for the packages, and the X tools that find
+# and drive the packaged program's window.
 windows_packages=(
     cmake
     ninja-build
@@ -63,6 +64,8 @@ windows_packages=(
     nsis
     zip
     unzip
+    x11-utils
+    xdotool
 )
 
 purpose=${1:-run}
