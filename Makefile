@@ -1,5 +1,5 @@
 # Thin wrapper over CMake: `make run` and `make test` are all a newcomer needs.
-.PHONY: all build run test test-sanitize package fuzz bench clean
+.PHONY: all build run test test-sanitize package fuzz bench clean windows windows-test windows-package
 
 # Warnings are errors for the tests in CI only, never for the program alone or its package.
 # The value is passed on every configure so that a CI run leaves nothing behind in the cache
@@ -56,5 +56,32 @@ bench:
 	cmake --build --preset default
 	bench/run-bench.sh build/bin/qevxml-bench $(BENCH_ARGS)
 
+# 64-bit Windows, cross-built with mingw-w64 against a Qt for Windows that install-deps builds
+# once into ~/.cache/qevxml-request/ (scripts/build-windows-qt.sh): build-windows/bin/.
+windows_configure = $(call configure,windows) \
+	-DQEVXML_WINDOWS_QT="$$(scripts/build-windows-qt.sh --prefix)" -DQT_HOST_PATH=/usr \
+	-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
+
+windows:
+	@scripts/install-deps.sh windows
+	$(windows_configure) -DBUILD_TESTING=OFF
+	cmake --build --preset windows --target qevxml-request
+
+# Every test that applies to Windows, cross-built and run under Wine on a private X server.
+windows-test:
+	@scripts/install-deps.sh windows
+	$(windows_configure) -DBUILD_TESTING=ON
+	cmake --build --preset windows
+	scripts/windows-test.sh
+
+# build-windows/qevxml-request-<version>-windows-x64.zip and .exe (the installer), each then
+# tested under Wine.
+windows-package:
+	@scripts/install-deps.sh windows
+	$(windows_configure) -DBUILD_TESTING=OFF
+	cmake --build --preset windows
+	cd build-windows && cpack
+	scripts/windows-package-test.sh
+
 clean:
-	rm -rf build build-sanitize build-fuzz build-package
+	rm -rf build build-sanitize build-fuzz build-package build-windows

@@ -1,7 +1,7 @@
 # `cpack -G DEB` (make package): a Debian package whose run-time dependencies dpkg-shlibdeps
 # computes from the binary.
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "The QEVXML request tool authors")
+set(CPACK_PACKAGE_VENDOR ${QEVXML_VENDOR})
 set(CPACK_PACKAGE_CONTACT ${QEVXML_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QEVXML_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})

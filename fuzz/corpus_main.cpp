@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
         for (const std::filesystem::path& input : InputsOf(argv[i])) {
             std::ifstream file(input, std::ios::binary);
             if (!file) {
-                std::fprintf(stderr, "cannot read %s\n", input.c_str());
+                std::fprintf(stderr, "cannot read %s\n", input.string().c_str());
                 return 1;
             }
             const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
-            std::fprintf(stderr, "running %s (%zu bytes)\n", input.c_str(), bytes.size());
+            std::fprintf(stderr, "running %s (%zu bytes)\n", input.string().c_str(), bytes.size());
             LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                    bytes.size());
             ++runs;

@@ -3,6 +3,8 @@
 #   scripts/install-deps.sh run       build and run the program
 #   scripts/install-deps.sh package   the above, plus what `make package` needs
 #   scripts/install-deps.sh test      the above, plus every test tool
+#   scripts/install-deps.sh windows   the Windows build, its tests under Wine and its packages;
+#                                     then builds Qt for Windows once (scripts/build-windows-qt.sh)
 # Does nothing when everything is present. apt's output goes to build/install-deps.log.
 set -euo pipefail
 
@@ -55,13 +57,40 @@ test_packages=(
     python3-pyatspi
 )
 
+# The Windows build: mingw-w64 (posix threads), the host's Qt tools and the source tools that
+# build Qt for Windows from Debian's qt6-base source, GoogleTest's source for the tests, Wine
+# and a private X server to run them, NSIS and zip for the packages, and the X tools that find
+# and drive the packaged program's window.
+windows_packages=(
+    cmake
+    ninja-build
+    g++-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64
+    qt6-base-dev
+    qt6-base-dev-tools
+    dpkg-dev
+    xz-utils
+    googletest
+    wine
+    wine64
+    xvfb
+    xauth
+    fonts-liberation
+    nsis
+    zip
+    unzip
+    x11-utils
+    xdotool
+)
+
 purpose=${1:-run}
 case "$purpose" in
     run) wanted=("${run_packages[@]}") ;;
     package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
     test) wanted=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+    windows) wanted=("${windows_packages[@]}") ;;
     *)
-        echo "usage: $0 run|package|test" >&2
+        echo "usage: $0 run|package|test|windows" >&2
         exit 2
         ;;
 esac
@@ -69,6 +98,7 @@ esac
 why_run="to build and run the program"
 why_package="to build and run the program and to build its Debian package"
 why_test="to build the program and its tests and to run every test"
+why_windows="to build the program for Windows, test it under Wine and make its packages"
 why_var="why_$purpose"
 
 log_dir="$(cd "$(dirname "$0")/.." && pwd)/build"
@@ -118,8 +148,16 @@ missing_packages() {
     fi
 }
 
+# Qt for Windows, built once into the cache, after the packages it needs.
+windows_qt() {
+    if [[ "$purpose" == windows ]]; then
+        "$(dirname "$0")/build-windows-qt.sh" >/dev/null
+    fi
+}
+
 mapfile -t missing < <(missing_packages)
 if ((${#missing[@]} == 0)); then
+    windows_qt
     exit 0
 fi
 
@@ -184,3 +222,4 @@ mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 say "installing them and what they depend on"
 apt_install "${packages[@]}" || fail "apt-get install"
 say "done"
+windows_qt

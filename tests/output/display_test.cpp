@@ -8,6 +8,7 @@
 #include "output/post_page.h"
 #include "output/sample_file.h"
 #include "output_test_support.h"
+#include "platform_facts.h"
 #include "request/request_builder.h"
 
 namespace qevxml {
@@ -22,12 +23,9 @@ using testing::RecordingEnvironment;
 using testing::WriteBytes;
 
 TEST(DisplayRequest, WritesTheRequestAndStartsTheChosenViewerOnIt) {
-    const std::pair<OutputViewer, std::string> cases[] = {
-        {OutputViewer::IE, "/fake/bin/firefox"},
-        {OutputViewer::Notepad, "/fake/bin/gedit"},
-    };
-    for (const auto& [viewer, program] : cases) {
+    for (const OutputViewer viewer : {OutputViewer::IE, OutputViewer::Notepad}) {
         RecordingEnvironment recorder;
+        const std::string program = testing::ViewerStartedFor(recorder.environment(), viewer);
         const std::string path = recorder.pathOf(kRequestSampleFileName);
         DisplayRequest(recorder.environment(), OneDunsRequestValues(), viewer);
         DisplayRequest(recorder.environment(), OneDunsRequestValues(), viewer);
@@ -62,7 +60,9 @@ TEST(DisplayRequest, AProgramFolderThatTakesNoFileSendsTheViewerToTheDataFolder)
 
     const std::string path = recorder.dataPathOf(kRequestSampleFileName);
     EXPECT_EQ(ReadBytes(path), std::string(kOneDunsRequest) + "\r\n");
-    EXPECT_EQ(recorder.starts, (std::vector<RecordedStart>{{"/fake/bin/firefox", {path}}}));
+    EXPECT_EQ(recorder.starts,
+              (std::vector<RecordedStart>{
+                  {testing::ViewerStartedFor(recorder.environment(), OutputViewer::IE), {path}}}));
     EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -74,13 +74,16 @@ TEST(DisplayRequest, AFailedWriteIsReportedAndStartsNoViewer) {
     DisplayRequest(recorder.environmentIn(missingFolder, ""), OneDunsRequestValues(),
                    OutputViewer::IE);
 
-    EXPECT_EQ(recorder.messages,
-              std::vector<std::string>{"Could not write " + path + ": No such file or directory"});
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Could not write " + path + ": " +
+                                                          testing::MissingFolderReason()});
     EXPECT_TRUE(recorder.starts.empty());
     EXPECT_TRUE(FolderEntries(recorder.folder()).empty());
 }
 
 TEST(DisplayRequest, NoViewerFoundLeavesTheWrittenFile) {
+    if (const std::string_view why = testing::WhyAViewerIsAlwaysFound(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     RecordingEnvironment recorder;
     recorder.programsOnPath = {};
     const std::string path = recorder.pathOf(kRequestSampleFileName);

@@ -2,6 +2,7 @@
 // process starts.
 #pragma once
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -26,12 +28,23 @@ struct RecordedStart {
     bool operator==(const RecordedStart&) const = default;
 };
 
+// For GoogleTest's messages, which would otherwise show the bytes.
+inline void PrintTo(const RecordedStart& start, std::ostream* out) {
+    *out << '"' << start.program << '"';
+    for (const std::string& argument : start.arguments) {
+        *out << " \"" << argument << '"';
+    }
+}
+
 class RecordingEnvironment {
   public:
-    std::string folder() const { return folder_.path().toStdString(); }
+    // Folders as the system names them (backslashes on Windows), as the program gets its own.
+    std::string folder() const { return Native(folder_.path()); }
     // The data folder inside a temporary folder of its own; created only by a write that needs it.
-    std::string dataRoot() const { return dataRoot_.path().toStdString(); }
-    std::string dataFolder() const { return dataRoot() + "/QEVXML/qevxml-request"; }
+    std::string dataRoot() const { return Native(dataRoot_.path()); }
+    std::string dataFolder() const {
+        return dataRoot() + kSeparator + "QEVXML" + kSeparator + "qevxml-request";
+    }
 
     // Programs that the fake finder knows; each is found as "/fake/bin/NAME", one named by its
     // full path as itself.
@@ -89,13 +102,18 @@ class RecordingEnvironment {
     }
 
     std::string pathOf(std::string_view fileName) const {
-        return folder() + "/" + std::string(fileName);
+        return folder() + kSeparator + std::string(fileName);
     }
     std::string dataPathOf(std::string_view fileName) const {
-        return dataFolder() + "/" + std::string(fileName);
+        return dataFolder() + kSeparator + std::string(fileName);
     }
 
   private:
+    static inline const std::string kSeparator = QString(QDir::separator()).toStdString();
+    static std::string Native(const QString& path) {
+        return QDir::toNativeSeparators(path).toStdString();
+    }
+
     QTemporaryDir folder_;
     QTemporaryDir dataRoot_;
 };

@@ -6,6 +6,7 @@
 
 #include "output/sample_file.h"
 #include "output_test_support.h"
+#include "platform_facts.h"
 #include "request/request_builder.h"
 
 namespace qevxml {
@@ -75,7 +76,10 @@ TEST(PostRequest, WritesThePageAndStartsTheViewerOnIt) {
     PostRequest(recorder.environment(), OneDunsRequestValues(), kStartUrl, OutputViewer::Notepad);
 
     EXPECT_EQ(ReadBytes(path), BuildPostPage(kStartUrl, kOneDunsRequest) + "\r\n");
-    EXPECT_EQ(recorder.starts, (std::vector<RecordedStart>{{"/fake/bin/gedit", {path}}}));
+    EXPECT_EQ(
+        recorder.starts,
+        (std::vector<RecordedStart>{
+            {testing::ViewerStartedFor(recorder.environment(), OutputViewer::Notepad), {path}}}));
     EXPECT_TRUE(recorder.messages.empty());
 }
 

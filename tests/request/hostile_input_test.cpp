@@ -1,7 +1,6 @@
 // Whatever a user pastes: huge boxes, NULs, controls, broken UTF-8 and bidirectional marks end in
 // the right report or a well-formed document holding every character, in bounded time and memory.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "peak_memory.h"
 #include "request/identifier_list.h"
 #include "request/request_builder.h"
 #include "request_test_support.h"
@@ -39,12 +39,6 @@ std::vector<std::string> ElementTexts(const std::string& document, QStringView n
     return texts;
 }
 
-long PeakRssMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
 // Several times what the largest case needs, even under AddressSanitizer (about 800 MB there),
 // so that only memory growing out of proportion trips it.
 constexpr long kPeakRssBoundMegabytes = 2048;
@@ -56,7 +50,7 @@ class Timed {
     ~Timed() {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
         std::printf("[ figures  ] %s: %.2f s, peak RSS so far %ld MB\n", what_, took.count(),
-                    PeakRssMegabytes());
+                    testing::PeakMemoryMegabytes());
     }
 
   private:
@@ -85,7 +79,7 @@ TEST(HostileInput, DunsBoxOfAMillionLinesKeepsEveryNumberInOrder) {
             FAIL() << "item " << i << " is " << duns[i];
         }
     }
-    EXPECT_LT(PeakRssMegabytes(), kPeakRssBoundMegabytes);
+    EXPECT_LT(testing::PeakMemoryMegabytes(), kPeakRssBoundMegabytes);
 }
 
 TEST(HostileInput, AMillionRepeatsOrEmptyLinesGiveOneItemAndOneLine) {
@@ -103,7 +97,7 @@ TEST(HostileInput, AMillionRepeatsOrEmptyLinesGiveOneItemAndOneLine) {
         EXPECT_EQ(ParsedItems(IdentifierKind::DUNS, empty, report), std::vector<std::string>{""});
     }
     EXPECT_EQ(report, kDuns + "\r\n" + kDuns + "\r\n");
-    EXPECT_LT(PeakRssMegabytes(), kPeakRssBoundMegabytes);
+    EXPECT_LT(testing::PeakMemoryMegabytes(), kPeakRssBoundMegabytes);
 }
 
 TEST(HostileInput, TenMegabyteItemIsReportedOnceOrCarriedWhole) {
@@ -126,7 +120,7 @@ TEST(HostileInput, TenMegabyteItemIsReportedOnceOrCarriedWhole) {
     }
     ASSERT_EQ(build.varERRORMsg, "");
     EXPECT_EQ(ElementTexts(build.requestText, u"Password"), std::vector<std::string>{password});
-    EXPECT_LT(PeakRssMegabytes(), kPeakRssBoundMegabytes);
+    EXPECT_LT(testing::PeakMemoryMegabytes(), kPeakRssBoundMegabytes);
 }
 
 TEST(HostileInput, NulCharactersStayInItemsAndAreReported) {

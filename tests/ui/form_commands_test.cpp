@@ -8,6 +8,7 @@
 #include "form_test_support.h"
 #include "output/post_page.h"
 #include "output/sample_file.h"
+#include "platform_facts.h"
 #include "request/request_builder.h"
 
 namespace qevxml::testing {
@@ -46,12 +47,15 @@ TEST_F(FormCommandsTest, DisplayWritesTheRequestAndStartsTheChosenViewer) {
     Click("Command1");
     EXPECT_EQ(ReadBytes(path), std::string(kOneDunsRequest) + "\r\n");
     ASSERT_EQ(recorder_.starts.size(), 1u);
-    EXPECT_EQ(recorder_.starts[0], (RecordedStart{"/fake/bin/firefox", {path}}));
+    EXPECT_EQ(recorder_.starts[0],
+              (RecordedStart{ViewerStartedFor(recorder_.environment(), OutputViewer::IE), {path}}));
 
     Click("rdoNotepad");
     Click("Command1");
     ASSERT_EQ(recorder_.starts.size(), 2u);
-    EXPECT_EQ(recorder_.starts[1], (RecordedStart{"/fake/bin/gedit", {path}}));
+    EXPECT_EQ(
+        recorder_.starts[1],
+        (RecordedStart{ViewerStartedFor(recorder_.environment(), OutputViewer::Notepad), {path}}));
     EXPECT_TRUE(recorder_.messages.empty());
 
     WindowState after = State();
@@ -72,7 +76,8 @@ TEST_F(FormCommandsTest, PostWritesThePageForTheUrlAsTyped) {
     EXPECT_NE(page.find("action=\"https://example.com/QEVXML/xml.asmx/QEVXML\r\n\""),
               std::string::npos);
     ASSERT_EQ(recorder_.starts.size(), 1u);
-    EXPECT_EQ(recorder_.starts[0], (RecordedStart{"/fake/bin/firefox", {path}}));
+    EXPECT_EQ(recorder_.starts[0],
+              (RecordedStart{ViewerStartedFor(recorder_.environment(), OutputViewer::IE), {path}}));
     EXPECT_TRUE(recorder_.messages.empty());
 }
 
