@@ -29,6 +29,7 @@
 #include "message_box.h"
 #include "text_edge.h"
 #include "text_lines_view.h"
+#include "window_accessible.h"
 
 namespace qevxml {
 
@@ -251,6 +252,7 @@ QString WriteExactly(const QString& path, const std::string& bytes) {
 
 ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
     : QWidget(parent, Qt::Window), result_(std::move(result)) {
+    ShowAsAccessibleWindow(staticMetaObject);
     setObjectName(QStringLiteral("ResponseWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("QEVXML response – %1").arg(FromUtf8(result_.address)));
@@ -320,8 +322,10 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
     tree_ = new QTreeView(tabs_);
     tree_->setObjectName(QStringLiteral("responseTree"));
     tree_->setUniformRowHeights(true);
+    tree_->setAccessibleName(tr("Elements"));
     tableView_ = new QTableView(tabs_);
     tableView_->setObjectName(QStringLiteral("responseTable"));
+    tableView_->setAccessibleName(tr("Records"));
     tabs_->addTab(textView_, tr("&Text"));
     tabs_->addTab(tree_, tr("T&ree"));
     tabs_->addTab(tableView_, tr("Ta&ble"));
@@ -475,8 +479,9 @@ void ResponseWindow::ShowText(bool outer) {
         textView_->SetLineFormatter({});
     }
     // The outer document of a wrapped answer is small: it is made when asked for.
-    textView_->AddText(showingOuter_ ? WithLongLinesBroken(document_->outer.pretty)
-                                     : std::move(shownText_));
+    textView_->AddText(
+        showingOuter_ ? WithLongLinesBroken(document_->outer.pretty) : std::move(shownText_),
+        showingOuter_ ? tr("Body as received") : tr("Body"));
     shownText_.clear();
 }
 
