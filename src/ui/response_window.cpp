@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "message_box.h"
 #include "text_edge.h"
@@ -220,6 +221,8 @@ QList<QTextLayout::FormatRange> XmlColours(const QString& line, const QPalette& 
 // Lines longer than this are shown in pieces of this many bytes: laying out one line of
 // megabytes (a body without line breaks, a long text node) would freeze the window.
 constexpr std::size_t kLongestShownLine = 4096;
+
+constexpr int kOpenedChildren = 100;
 
 std::string WithLongLinesBroken(const std::string& text) {
     std::string shown;
@@ -428,8 +431,15 @@ void ResponseWindow::OnParsed() {
     reading_.reset();
     const ResponseXml& shown = document_->shown;
     if (shown.wellFormed) {
-        tree_->setModel(new TreeModel(shown.tree, tree_));
-        tree_->expandToDepth(1);
+        auto* model = new TreeModel(shown.tree, tree_);
+        tree_->setModel(model);
+        // The root and its first children open. The view opens nodes one at a time, each
+        // moving the rows below it, so opening every record of 100,000 took seconds.
+        const QModelIndex root = model->index(0, 0, {});
+        tree_->expand(root);
+        for (int row = 0; row < std::min(model->rowCount(root), kOpenedChildren); ++row) {
+            tree_->expand(model->index(row, 0, root));
+        }
         tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         tabs_->setTabEnabled(1, true);
         if (!table_.rows.empty()) {
