@@ -107,7 +107,11 @@ def windows(app, role):
 
 
 def find(nodes, role, name):
-    return next(node for node in nodes if node.getRoleName() == role and node.name == name)
+    found = next((node for node in nodes if node.getRoleName() == role and node.name == name),
+                 None)
+    if found is None:
+        raise AssertionError(f"no {role} named {name!r}")
+    return found
 
 
 def showing(node):
@@ -250,7 +254,10 @@ def check_response(app, window, send_item):
 
 
 def check_send(app, nodes, service):
-    window = next(frame for frame in windows(app, "frame") if frame.name.startswith("QEVXMLRequest"))
+    window = next((frame for frame in windows(app, "frame") or []
+                   if frame.name.startswith("QEVXMLRequest")), None)
+    if window is None:
+        raise AssertionError("the window is not a frame")
     menu_items = check_menus(window)
     find(nodes, "text", "DUNS").queryEditableText().setTextContents("123456789")
     ticked = find(nodes, "check box", "BasicInfo")
