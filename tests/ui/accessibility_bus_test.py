@@ -241,7 +241,8 @@ def check_response(app, window, send_item):
     check(len([node for node in nodes if node.getRoleName() == "tree"
                and node.name == "Elements"]) == 1, "the tree is named Elements")
     table = find(nodes, "table", "Records").queryTable()
-    check((table.nRows, table.nColumns) == (3, 4), f"the table's size {table.nRows}x{table.nColumns}")
+    check((table.nRows, table.nColumns) == (3, 4),
+          f"the table's size {table.nRows}x{table.nColumns}")
     headers = [table.getColumnHeader(column).name for column in range(table.nColumns)]
     check(headers == ["DUNS", "Name", "City", "State"], f"the table's columns {headers}")
     check(table.getAccessibleAt(1, 1).name == "Zo\u00EB Ltd",
@@ -282,7 +283,7 @@ def main():
     # The service ends when its input does, with this script however it ends.
     service = subprocess.Popen([sys.argv[2]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                text=True)
-    address, certificate_authority = service.stdout.readline().split()
+    address, certificate_authority = service.stdout.readline().rstrip("\n").split(" ", 1)
     trust_the_service(certificate_authority)
     environment = dict(os.environ, DISPLAY=os.environ["QEVXML_TEST_DISPLAY"])
     program = subprocess.Popen([sys.argv[1]], env=environment, stdout=subprocess.DEVNULL)
