@@ -5,7 +5,11 @@
 // 2. A 100 MB answer: the response window shown (responsive) and showing its pretty text,
 //    against a bare QPlainTextEdit given the same pretty text, shown; and the longest time the
 //    window's event loop went without turning meanwhile.
+// 3. That answer's body read by a screen reader: the first question (which indexes the lines),
+//    then a line, a word and 200 characters at offsets all over it, against the whole text
+//    built as one string, which no call that asks for less builds.
 //   qevxml-send-bench RUNS send [ITEMS]   measures Send alone, for ITEMS DUNS numbers
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -90,6 +94,41 @@ std::string HugeAnswer(std::size_t bytes) {
     return body + "</Records></QEVXMLResponse>";
 }
 
+void ScreenReaderReadsTheBody(const qevxml::SendResult& answer) {
+    qevxml::ResponseWindow window(answer);
+    window.show();
+    WaitFor([&] { return window.Parsed(); });
+    QAccessibleTextInterface* body =
+        QAccessible::queryAccessibleInterface(window.TextView())->child(0)->textInterface();
+    QElapsedTimer clock;
+    clock.start();
+    const int count = body->characterCount();
+    const double first = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    constexpr int kReads = 10'000;
+    clock.restart();
+    int offset = 0;
+    std::size_t read = 0;
+    for (int i = 0; i < kReads; ++i) {
+        int start = 0;
+        int end = 0;
+        offset = (offset + 7'919'993) % count;
+        read += static_cast<std::size_t>(
+            body->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).size());
+        read += static_cast<std::size_t>(
+            body->textAtOffset(offset, QAccessible::WordBoundary, &start, &end).size());
+        read += static_cast<std::size_t>(body->text(offset, std::min(count, offset + 200)).size());
+    }
+    const double perRead = static_cast<double>(clock.nsecsElapsed()) / 1e3 / kReads;
+    clock.restart();
+    read += static_cast<std::size_t>(body->text(0, count).size());
+    const double whole = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    std::printf(
+        "100 MB answer read by a screen reader (%d characters): first question %.0f ms, then a "
+        "line, a word and 200 characters in %.1f us; the whole text as one string: %.0f ms "
+        "(%zu characters read)\n",
+        count, first, perRead, whole, read);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -172,5 +211,7 @@ int main(int argc, char* argv[]) {
         "%.0f ms, its event loop still for at most %.0f ms meanwhile; bare QPlainTextEdit given "
         "that text, shown: %.0f ms\n",
         Median(shown), prettyText.size(), Median(pretty), Median(longestStall), Median(plain));
+    std::fflush(stdout);
+    ScreenReaderReadsTheBody(answer);
     return 0;
 }

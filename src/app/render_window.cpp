@@ -1,10 +1,11 @@
 // Saves pictures for the README: render_window [--dark] [--report] OUTPUT.png
-//   (none)    the window's client area at start
+//   (none)    the window's client area at start: the menu bar above the form
 //   --dark    the same under a dark palette
 //   --report  the report box for a few mistakes, with where each line comes from
 //   --response, --table  a response window for an answer of a few records, as text or as a table
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QMenuBar>
 #include <QPalette>
 #include <QPixmap>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include "ui/message_box.h"
 #include "ui/report_details.h"
 #include "ui/request_creation_form.h"
+#include "ui/request_creation_window.h"
 #include "ui/response_window.h"
 
 namespace {
@@ -106,9 +108,15 @@ int main(int argc, char* argv[]) {
         picture = box.grab();
     } else {
         // The documented default, not the developer's own setting.
-        qevxml::RequestCreationForm form(QString::fromLatin1(qevxml::kFallbackDefaultPassword), {});
-        form.show();
-        picture = form.grab();
+        qevxml::RequestCreationWindow window(new qevxml::RequestCreationForm(
+            QString::fromLatin1(qevxml::kFallbackDefaultPassword), {}));
+        // Its size on a screen large enough: the offscreen screen is smaller than the window.
+        window.setFixedSize(window.form()->width(),
+                            window.form()->height() + window.menuBar()->sizeHint().height());
+        window.show();
+        // The scroll bars learn that the form fits once the window's layout has run.
+        QApplication::processEvents();
+        picture = window.grab();
     }
     if (!picture.save(arguments[0], "PNG")) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(arguments[0]));

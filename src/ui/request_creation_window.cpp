@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "identity/program_identity.h"
 #include "request_creation_form.h"
 #include "send_command.h"
+#include "window_accessible.h"
 
 namespace qevxml {
 
@@ -43,6 +45,7 @@ void AddButtonCommand(QMenu* menu, const QString& text, RequestCreationForm* for
 
 RequestCreationWindow::RequestCreationWindow(RequestCreationForm* form, QWidget* parent)
     : QScrollArea(parent), form_(form) {
+    ShowAsAccessibleWindow(staticMetaObject);
     setObjectName(QStringLiteral("RequestCreationWindow"));
     setWindowTitle(form->windowTitle());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -56,8 +59,10 @@ RequestCreationWindow::RequestCreationWindow(RequestCreationForm* form, QWidget*
 void RequestCreationWindow::BuildMenus() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("menuBar"));
-    send_ = new SendCommand(form_, this, menuBar_);
-    menuBar_->setCornerWidget(send_->ProgressWidget(), Qt::TopRightCorner);
+    // The progress line stands at the right of the bar's row, beside the bar rather than in
+    // it: a screen reader meets only a menu bar's menus.
+    send_ = new SendCommand(form_, this, this);
+    send_->ProgressWidget()->installEventFilter(this);
 
     QMenu* file = menuBar_->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("menuFile"));
@@ -75,6 +80,8 @@ void RequestCreationWindow::BuildMenus() {
     send->setShortcutContext(Qt::WindowShortcut);
     QAction* cancel = request->addAction(tr("&Cancel Sending"), send_, &SendCommand::Cancel);
     cancel->setObjectName(QStringLiteral("actionCancelSend"));
+    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancel->setShortcutContext(Qt::WindowShortcut);
     cancel->setEnabled(false);
     connect(send_, &SendCommand::runningChanged, this, [send, cancel](bool running) {
         send->setEnabled(!running);
@@ -97,6 +104,23 @@ void RequestCreationWindow::BuildMenus() {
 void RequestCreationWindow::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
+    PlaceProgress();
+}
+
+bool RequestCreationWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The line grows and shrinks with its figures.
+    if (send_ != nullptr && watched == send_->ProgressWidget() &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
+        PlaceProgress();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void RequestCreationWindow::PlaceProgress() {
+    QWidget* progress = send_->ProgressWidget();
+    const int progressWidth = progress->sizeHint().width();
+    progress->setGeometry(width() - progressWidth, 0, progressWidth, menuBar_->height());
+    progress->raise();
 }
 
 void RequestCreationWindow::ShowCentred() {

@@ -29,9 +29,11 @@ class RequestCreationWindow : public QScrollArea {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildMenus();
+    void PlaceProgress();
 
     RequestCreationForm* form_;
     QMenuBar* menuBar_ = nullptr;

@@ -25,10 +25,12 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "message_box.h"
 #include "text_edge.h"
 #include "text_lines_view.h"
+#include "window_accessible.h"
 
 namespace qevxml {
 
@@ -220,6 +222,8 @@ QList<QTextLayout::FormatRange> XmlColours(const QString& line, const QPalette& 
 // megabytes (a body without line breaks, a long text node) would freeze the window.
 constexpr std::size_t kLongestShownLine = 4096;
 
+constexpr int kOpenedChildren = 100;
+
 std::string WithLongLinesBroken(const std::string& text) {
     std::string shown;
     shown.reserve(text.size() + text.size() / kLongestShownLine);
@@ -251,6 +255,7 @@ QString WriteExactly(const QString& path, const std::string& bytes) {
 
 ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
     : QWidget(parent, Qt::Window), result_(std::move(result)) {
+    ShowAsAccessibleWindow(staticMetaObject);
     setObjectName(QStringLiteral("ResponseWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("QEVXML response – %1").arg(FromUtf8(result_.address)));
@@ -320,8 +325,10 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
     tree_ = new QTreeView(tabs_);
     tree_->setObjectName(QStringLiteral("responseTree"));
     tree_->setUniformRowHeights(true);
+    tree_->setAccessibleName(tr("Elements"));
     tableView_ = new QTableView(tabs_);
     tableView_->setObjectName(QStringLiteral("responseTable"));
+    tableView_->setAccessibleName(tr("Records"));
     tabs_->addTab(textView_, tr("&Text"));
     tabs_->addTab(tree_, tr("T&ree"));
     tabs_->addTab(tableView_, tr("Ta&ble"));
@@ -424,8 +431,15 @@ void ResponseWindow::OnParsed() {
     reading_.reset();
     const ResponseXml& shown = document_->shown;
     if (shown.wellFormed) {
-        tree_->setModel(new TreeModel(shown.tree, tree_));
-        tree_->expandToDepth(1);
+        auto* model = new TreeModel(shown.tree, tree_);
+        tree_->setModel(model);
+        // The root and its first children open. The view opens nodes one at a time, each
+        // moving the rows below it, so opening every record of 100,000 took seconds.
+        const QModelIndex root = model->index(0, 0, {});
+        tree_->expand(root);
+        for (int row = 0; row < std::min(model->rowCount(root), kOpenedChildren); ++row) {
+            tree_->expand(model->index(row, 0, root));
+        }
         tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         tabs_->setTabEnabled(1, true);
         if (!table_.rows.empty()) {
@@ -475,8 +489,9 @@ void ResponseWindow::ShowText(bool outer) {
         textView_->SetLineFormatter({});
     }
     // The outer document of a wrapped answer is small: it is made when asked for.
-    textView_->AddText(showingOuter_ ? WithLongLinesBroken(document_->outer.pretty)
-                                     : std::move(shownText_));
+    textView_->AddText(
+        showingOuter_ ? WithLongLinesBroken(document_->outer.pretty) : std::move(shownText_),
+        showingOuter_ ? tr("Body as received") : tr("Body"));
     shownText_.clear();
 }
 

@@ -45,6 +45,7 @@ SendCommand::SendCommand(RequestCreationForm* form, QWidget* window, QWidget* pr
     : QObject(window), form_(form), window_(window) {
     progress_ = new QWidget(progressParent);
     progress_->setObjectName(QStringLiteral("sendProgress"));
+    progress_->setAccessibleName(tr("Send progress"));
     auto* layout = new QHBoxLayout(progress_);
     layout->setContentsMargins(4, 0, 4, 0);
     progressLine_ = new QLabel(progress_);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The window and its report as a screen reader reads them over the accessibility bus (AT-SPI):
-# the program on a private X server, with a private session bus that starts its own
-# accessibility bus and registry. Skipped, with the reason, where a tool is missing.
-#   accessibility_bus_test.sh PROGRAM
+# The window, its report, Send and the response window as a screen reader reads and uses them
+# over the accessibility bus (AT-SPI): the program on a private X server, with a private session
+# bus that starts its own accessibility bus and registry, sending to the local test service.
+# Skipped, with the reason, where a tool is missing.
+#   accessibility_bus_test.sh PROGRAM SERVICE
 set -euo pipefail
 
 program=$1
+service=$2
 here=$(cd "$(dirname "$0")" && pwd)
 skipped=77
 
@@ -60,6 +62,8 @@ export QEVXML_TEST_DISPLAY=":$(head -n 1 "$work/display")"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
 unset DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
+# The system proxy is used by Send: none stands between the program and the loopback service.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The bus, the accessibility bus it starts on demand and the registry end with this session.
-dbus-run-session -- "$python" "$here/accessibility_bus_test.py" "$program"
+dbus-run-session -- "$python" "$here/accessibility_bus_test.py" "$program" "$service"

@@ -1,4 +1,5 @@
 // Send from the window's menu to the local HTTPS test service, and the response window.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -20,6 +21,27 @@
 
 namespace qevxml::testing {
 namespace {
+
+// The first accessible at or below root with this role and name, depth first.
+QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Role role,
+                                     const QString& name) {
+    if (root->role() == role && root->text(QAccessible::Name) == name) {
+        return root;
+    }
+    for (int index = 0; index < root->childCount(); ++index) {
+        if (QAccessibleInterface* found = FindAccessible(root->child(index), role, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The body text of a response window as a screen reader reads it.
+QAccessibleTextInterface* BodyText(ResponseWindow* window, const QString& name) {
+    QAccessibleInterface* body = FindAccessible(QAccessible::queryAccessibleInterface(window),
+                                                QAccessible::StaticText, name);
+    return body != nullptr ? body->textInterface() : nullptr;
+}
 
 class SendWindowTest : public FormTest {
   protected:
@@ -176,8 +198,18 @@ TEST_F(SendWindowTest, WrappedAnswerShowsTheInnerDocumentAndTheOuterOnDemand) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return response_->Parsed(); }, 10000));
     EXPECT_EQ(response_->TextView()->Line(0, 1),
               QStringLiteral("<QEVXMLResponse version=\"2.07\">"));
+    ASSERT_NE(BodyText(response_, QStringLiteral("Body")), nullptr);
     response_->ShowOuter(true);
     EXPECT_TRUE(response_->TextView()->Line(0, 1).startsWith(QStringLiteral("<string")));
+    // A screen reader is told which of the two it reads.
+    QAccessibleTextInterface* outer = BodyText(response_, QStringLiteral("Body as received"));
+    ASSERT_NE(outer, nullptr);
+    int start = 0;
+    int end = 0;
+    EXPECT_TRUE(
+        outer->textAtOffset(outer->characterCount() / 2, QAccessible::LineBoundary, &start, &end)
+            .contains(QStringLiteral("&lt;")));
+    EXPECT_EQ(BodyText(response_, QStringLiteral("Body")), nullptr);
 }
 
 TEST_F(SendWindowTest, FailuresAreToldAndHttpIsAskedFirstDefaultNo) {
@@ -219,11 +251,26 @@ TEST_F(SendWindowTest, ProgressLineAndCancelWhileItRuns) {
     window_->sendCommand()->Send();
     ASSERT_EQ(recorder_.messages.size(), 1u);
     EXPECT_EQ(recorder_.messages[0].rfind("A request is being sent already", 0), 0u);
+    // The line stands at the right of the menu bar's row, clear of the menus.
+    QWidget* progress = window_->findChild<QWidget*>(QStringLiteral("sendProgress"));
+    QMenuBar* bar = window_->menuBar();
+    const QRect place(progress->mapTo(window_.get(), QPoint(0, 0)), progress->size());
+    EXPECT_EQ(place.right(), window_->width() - 1);
+    EXPECT_EQ(place.top(), 0);
+    EXPECT_LE(place.bottom(), bar->geometry().bottom());
+    EXPECT_GT(place.left(), bar->actionGeometry(bar->actions().last()).right());
     QTest::mouseClick(window_->findChild<QWidget*>(QStringLiteral("sendCancel")), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->sendCommand()->Running(); }, 5000));
     EXPECT_FALSE(line->isVisible());
     EXPECT_TRUE(response_.isNull());
     EXPECT_EQ(recorder_.messages.size(), 1u);
+
+    // Esc cancels too, as the button's tip says.
+    QTest::keyClick(Find<QWidget>("txtUserID"), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(window_->sendCommand()->Running());
+    QTest::keyClick(Find<QWidget>("txtUserID"), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->sendCommand()->Running(); }, 5000));
+    EXPECT_TRUE(response_.isNull());
 }
 
 }  // namespace
@@ -231,6 +278,46 @@ TEST_F(SendWindowTest, ProgressLineAndCancelWhileItRuns) {
 
 namespace qevxml::testing {
 namespace {
+
+// A large answer reads as a screen reader reads the report box: by line and range, with offsets
+// that hold to the end, in a window met as a window named by its title.
+TEST(ResponseWindowTest, ScreenReaderReadsALargeBody) {
+    SendResult result;
+    result.outcome = SendResult::Outcome::Answered;
+    result.status = 200;
+    result.address = "https://127.0.0.1/records";
+    constexpr int kRecords = 100'000;
+    result.body = "<Records>";
+    for (int record = 0; record < kRecords; ++record) {
+        result.body += "<Record><DUNS>" + std::to_string(100'000'000 + record) + "</DUNS></Record>";
+    }
+    result.body += "</Records>";
+    ResponseWindow window(result);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Parsed(); }, 60000));
+
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name), window.windowTitle());
+    QAccessibleTextInterface* body = BodyText(&window, QStringLiteral("Body"));
+    ASSERT_NE(body, nullptr);
+    // "<Records>\n", then per record "  <Record>\n    <DUNS>1000nnnnn</DUNS>\n  </Record>\n".
+    const QString first = QStringLiteral("<Records>\n");
+    const QString record = QStringLiteral("  <Record>\n    <DUNS>100000000</DUNS>\n  </Record>\n");
+    const int middle = kRecords / 2;
+    const int count = static_cast<int>(first.size() + kRecords * record.size() + 10);
+    EXPECT_EQ(body->characterCount(), count);
+    const int duns = static_cast<int>(first.size() + middle * record.size() + 11);
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(body->textAtOffset(duns + 5, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("    <DUNS>%1</DUNS>\n").arg(100'000'000 + middle));
+    EXPECT_EQ(start, duns);
+    EXPECT_EQ(body->text(duns + 10, duns + 19), QString::number(100'000'000 + middle));
+    EXPECT_EQ(body->textAtOffset(-1, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("</Records>"));
+    EXPECT_EQ(std::pair(start, end), std::pair(count - 10, count));
+}
 
 // A body without line breaks is shown in pieces, so that no single line of megabytes is laid
 // out; the pieces join to the body, and Save still writes the body itself.
