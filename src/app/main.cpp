@@ -20,10 +20,11 @@
 #include "identity/program_identity.h"
 #include "output/standard_streams.h"
 #include "ui/app_icon.h"
-#include "ui/default_password.h"
 #include "ui/form_layout.h"
+#include "ui/program_settings.h"
 #include "ui/request_creation_form.h"
 #include "ui/request_creation_window.h"
+#include "ui/send_command.h"
 
 namespace {
 
@@ -301,10 +302,11 @@ int main(int argc, char* argv[]) {
     SetUpDesktopIdentity();
     QApplication::setFont(qevxml::FormFont());
 
-    const qevxml::DefaultPasswordSetting defaultPassword = qevxml::ReadDefaultPasswordSetting();
-    qevxml::RequestCreationWindow window(
-        new qevxml::RequestCreationForm(defaultPassword.password, qevxml::ProgramEnvironment()));
+    const qevxml::ProgramSettings settings = qevxml::ReadProgramSettings();
+    qevxml::RequestCreationWindow window(new qevxml::RequestCreationForm(
+        settings.defaultPassword.password, qevxml::ProgramEnvironment()));
+    window.sendCommand()->SetTrustFile(settings.trustFile);
     window.ShowCentred();
-    qevxml::ReportDefaultPasswordProblem(&window, defaultPassword);
+    qevxml::ReportDefaultPasswordProblem(&window, settings.defaultPassword);
     return QApplication::exec();
 }

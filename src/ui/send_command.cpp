@@ -14,7 +14,6 @@
 #include "request_creation_form.h"
 #include "response_window.h"
 #include "text_edge.h"
-#include "trust_file_setting.h"
 
 namespace qevxml {
 
@@ -93,16 +92,15 @@ void SendCommand::Send() {
         }
     }
 
+    if (!trust_.problem.isEmpty()) {
+        environment.showMessageBox(trust_.problem.toStdString());
+        return;
+    }
     SendOptions options;
     if (fixedOptions_) {
         options = *fixedOptions_;
     } else {
-        const TrustFileSetting trust = ReadTrustFileSetting();
-        if (!trust.problem.isEmpty()) {
-            environment.showMessageBox(trust.problem.toStdString());
-            return;
-        }
-        options.trustFile = trust.path.toStdString();
+        options.trustFile = trust_.path.toStdString();
     }
     sender_ = std::make_unique<RequestSender>(options);
     last_ = {};

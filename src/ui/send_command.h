@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "output/request_sender.h"
+#include "trust_file_setting.h"
 
 class QLabel;
 class QTimer;
@@ -35,7 +36,9 @@ class SendCommand : public QObject {
     // The progress line with its Cancel button, shown while a send runs.
     QWidget* ProgressWidget() const { return progress_; }
 
-    // Fixed options in place of the TrustFile setting and the default limits (tests).
+    // The TrustFile setting as read at start; a problem in it stops every send with its message.
+    void SetTrustFile(TrustFileSetting trust) { trust_ = std::move(trust); }
+    // Fixed options in place of the TrustFile setting's file and the default limits (tests).
     void SetOptions(SendOptions options) { fixedOptions_ = std::move(options); }
     // Asked before sending to an http: address; the real one is a question box, default No.
     void SetUnencryptedQuestion(std::function<bool(const QString&)> ask) {
@@ -53,6 +56,7 @@ class SendCommand : public QObject {
     RequestCreationForm* form_;
     QWidget* window_;
     std::unique_ptr<RequestSender> sender_;
+    TrustFileSetting trust_;
     std::optional<SendOptions> fixedOptions_;
     std::function<bool(const QString&)> askUnencrypted_;
     QWidget* progress_ = nullptr;

@@ -10,7 +10,9 @@
 
 #include "default_password.h"
 #include "identity/program_identity.h"
-#include "settings_problem.h"
+#include "program_settings.h"
+#include "setting_value.h"
+#include "trust_file_setting.h"
 
 namespace qevxml {
 
@@ -47,7 +49,26 @@ QString DefaultPasswordSettingsFile() {
             .arg(QLatin1String(kOrganizationName), QLatin1String(kApplicationName)));
 }
 
-DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile) {
+SettingsFileText ReadSettingsFile(const QString& settingsFile) {
+    SettingsFileText text;
+    text.file = settingsFile;
+    const auto fault = [&text](SettingsFileText::Fault kind, const QString& what) {
+        text.fault = kind;
+        text.faultWhat = what;
+        return text;
+    };
+    const auto notRegular = [&fault](const QString& what) {
+        return fault(SettingsFileText::Fault::kNotRegular, what);
+    };
+    const auto unreadable = [&fault](int error) {
+        return fault(SettingsFileText::Fault::kUnreadable,
+                     QStringLiteral("cannot be read (%1)").arg(Reason(error)));
+    };
+    const auto tooLarge = [&notRegular] {
+        return notRegular(
+            QStringLiteral("is larger than %1 KB, far more than a settings file needs")
+                .arg(kSettingsFileSizeLimit / 1024));
+    };
     const QByteArray path = QFile::encodeName(settingsFile);
     // Opened once and examined through the descriptor, so that what is examined is what is
     // read: a FIFO opens at once without a writer and is refused, never read.
@@ -55,37 +76,35 @@ DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile) {
     if (file.get() < 0) {
         const int error = errno;
         if (error == ENXIO) {
-            return NotARegularFile(settingsFile, QStringLiteral("is a socket"));
+            return notRegular(QStringLiteral("is a socket"));
         }
         if (error != ENOENT) {
-            return FileCannotBeRead(settingsFile, Reason(error));
+            return unreadable(error);
         }
         struct stat link {};
         if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            return NotARegularFile(settingsFile,
-                                   QStringLiteral("is a link to something that is not there"));
+            return notRegular(QStringLiteral("is a link to something that is not there"));
         }
-        return {QString::fromLatin1(kFallbackDefaultPassword), QString()};
+        return text;
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) {
-        return FileCannotBeRead(settingsFile, Reason(errno));
+        return unreadable(errno);
     }
     if (S_ISDIR(status.st_mode)) {
-        return NotARegularFile(settingsFile, QStringLiteral("is a folder"));
+        return notRegular(QStringLiteral("is a folder"));
     }
     if (S_ISFIFO(status.st_mode)) {
-        return NotARegularFile(settingsFile,
-                               QStringLiteral("is a FIFO (named pipe), which is never read"));
+        return notRegular(QStringLiteral("is a FIFO (named pipe), which is never read"));
     }
     if (S_ISSOCK(status.st_mode)) {
-        return NotARegularFile(settingsFile, QStringLiteral("is a socket"));
+        return notRegular(QStringLiteral("is a socket"));
     }
     if (!S_ISREG(status.st_mode)) {
-        return NotARegularFile(settingsFile, QStringLiteral("is not a regular file"));
+        return notRegular(QStringLiteral("is not a regular file"));
     }
     if (status.st_size > kSettingsFileSizeLimit) {
-        return FileTooLarge(settingsFile);
+        return tooLarge();
     }
     // One byte more than the limit tells a file that grew meanwhile.
     QByteArray content(kSettingsFileSizeLimit + 1, Qt::Uninitialized);
@@ -97,7 +116,7 @@ DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile) {
             continue;
         }
         if (n < 0) {
-            return FileCannotBeRead(settingsFile, Reason(errno));
+            return unreadable(errno);
         }
         if (n == 0) {
             break;
@@ -105,14 +124,18 @@ DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile) {
         size += n;
     }
     if (size > kSettingsFileSizeLimit) {
-        return FileTooLarge(settingsFile);
+        return tooLarge();
     }
     content.truncate(size);
-    return DefaultPasswordFromSettingsText(content, settingsFile);
+    text.content = content;
+    return text;
 }
 
-DefaultPasswordSetting ReadDefaultPasswordSetting() {
-    return ReadDefaultPasswordSetting(DefaultPasswordSettingsFile());
+ProgramSettings ReadProgramSettings() {
+    // One read of the file for both settings.
+    const SettingsFileText text = ReadSettingsFile(DefaultPasswordSettingsFile());
+    return {DefaultPasswordFromSetting(SettingFromFile(text, kDefaultPasswordSetting)),
+            TrustFileFromSetting(SettingFromFile(text, kTrustFileSetting))};
 }
 
 }  // namespace qevxml

@@ -1,10 +1,13 @@
 #include <windows.h>
 
 #include <QFile>
+#include <optional>
 #include <string>
 
 #include "default_password.h"
-#include "settings_problem.h"
+#include "program_settings.h"
+#include "setting_value.h"
+#include "trust_file_setting.h"
 
 namespace qevxml {
 
@@ -12,9 +15,9 @@ namespace {
 
 constexpr wchar_t kSettingsKey[] = L"Software\\QEVXML\\qevxml-request";
 
-QString Where(const std::wstring& subkey) {
+QString Where(const std::wstring& subkey, const SettingKey& key) {
     return QStringLiteral("the registry value HKEY_CURRENT_USER\\%1\\%2")
-        .arg(QString::fromStdWString(subkey), QLatin1String(kDefaultPasswordKey));
+        .arg(QString::fromStdWString(subkey), QLatin1String(key.name));
 }
 
 QString Reason(LSTATUS error) {
@@ -34,33 +37,44 @@ QString DefaultPasswordSettingsFile() {
     return {};
 }
 
-DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile) {
+SettingsFileText ReadSettingsFile(const QString& settingsFile) {
+    SettingsFileText text;
+    text.file = settingsFile;
     QFile file(settingsFile);
     if (!file.exists()) {
-        return {QString::fromLatin1(kFallbackDefaultPassword), QString()};
+        return text;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        return FileCannotBeRead(settingsFile, file.errorString());
+        text.fault = SettingsFileText::Fault::kUnreadable;
+        text.faultWhat = QStringLiteral("cannot be read (%1)").arg(file.errorString());
+        return text;
     }
     const QByteArray content = file.read(kSettingsFileSizeLimit + 1);
     if (content.size() > kSettingsFileSizeLimit) {
-        return FileTooLarge(settingsFile);
+        text.fault = SettingsFileText::Fault::kNotRegular;
+        text.faultWhat = QStringLiteral("is larger than %1 KB, far more than a settings file needs")
+                             .arg(kSettingsFileSizeLimit / 1024);
+        return text;
     }
-    return DefaultPasswordFromSettingsText(content, settingsFile);
+    text.content = content;
+    return text;
 }
 
-DefaultPasswordSetting ReadDefaultPasswordFromRegistry(const std::wstring& subkey) {
-    const std::wstring valueName = QString::fromLatin1(kDefaultPasswordKey).toStdWString();
+SettingValue SettingFromRegistry(const std::wstring& subkey, const SettingKey& setting) {
+    const std::wstring valueName = QString::fromLatin1(setting.name).toStdWString();
     HKEY key = nullptr;
     LSTATUS status = ::RegOpenKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, KEY_QUERY_VALUE, &key);
     if (status == ERROR_FILE_NOT_FOUND) {
-        return {QString::fromLatin1(kFallbackDefaultPassword), QString()};
+        return {};
     }
-    const QString where = Where(subkey);
+    const QString where = Where(subkey, setting);
+    const QString value = QLatin1String(setting.value);
+    const auto fault = [&where](const QString& what, const QString& fix) {
+        return SettingValue{std::nullopt, SettingFault{where, what, fix}};
+    };
     const auto cannotBeRead = [&](LSTATUS error) {
-        return SettingProblem(
-            where, QStringLiteral("cannot be read (%1)").arg(Reason(error)),
-            QStringLiteral("Mend the key's permissions so that you can read it."));
+        return fault(QStringLiteral("cannot be read (%1)").arg(Reason(error)),
+                     QStringLiteral("Mend the key's permissions so that you can read it."));
     };
     if (status != ERROR_SUCCESS) {
         return cannotBeRead(status);
@@ -77,9 +91,8 @@ DefaultPasswordSetting ReadDefaultPasswordFromRegistry(const std::wstring& subke
         }
         if (bytes > kSettingsFileSizeLimit) {
             ::RegCloseKey(key);
-            return SettingProblem(
-                where, QStringLiteral("is larger than %1 KB").arg(kSettingsFileSizeLimit / 1024),
-                QStringLiteral("Set it to the password alone."));
+            return fault(QStringLiteral("is larger than %1 KB").arg(kSettingsFileSizeLimit / 1024),
+                         QStringLiteral("Set it to %1 alone.").arg(value));
         }
         data.assign(bytes / sizeof(wchar_t) + 1, L'\0');
         status = ::RegQueryValueExW(key, valueName.c_str(), nullptr, &type,
@@ -95,29 +108,36 @@ DefaultPasswordSetting ReadDefaultPasswordFromRegistry(const std::wstring& subke
     }
     ::RegCloseKey(key);
     if (status == ERROR_FILE_NOT_FOUND) {
-        return {QString::fromLatin1(kFallbackDefaultPassword), QString()};
+        return {};
     }
     if (status != ERROR_SUCCESS) {
         return cannotBeRead(status);
     }
-    const QString fix = QStringLiteral("Make it a string value (REG_SZ) that holds the password.");
+    const QString fix = QStringLiteral("Make it a string value (REG_SZ) that holds %1.").arg(value);
     // An odd byte count is not UTF-16 text.
     if (type != REG_SZ || size % sizeof(wchar_t) != 0) {
-        return SettingProblem(where, QStringLiteral("is not a string value (REG_SZ)"), fix);
+        return fault(QStringLiteral("is not a string value (REG_SZ)"), fix);
     }
-    // A string value normally ends with one NUL; a NUL before that would cut the password.
+    // A string value normally ends with one NUL; a NUL before that would cut the value.
     if (!data.empty() && data.back() == L'\0') {
         data.pop_back();
     }
     if (data.find(L'\0') != std::wstring::npos) {
-        return SettingProblem(where, QStringLiteral("holds a NUL character inside the password"),
-                              fix);
+        return fault(QStringLiteral("holds a NUL character inside %1").arg(value), fix);
     }
-    return {QString::fromStdWString(data), QString()};
+    return {QString::fromStdWString(data), std::nullopt};
 }
 
-DefaultPasswordSetting ReadDefaultPasswordSetting() {
-    return ReadDefaultPasswordFromRegistry(kSettingsKey);
+DefaultPasswordSetting ReadDefaultPasswordFromRegistry(const std::wstring& subkey) {
+    return DefaultPasswordFromSetting(SettingFromRegistry(subkey, kDefaultPasswordSetting));
+}
+
+TrustFileSetting ReadTrustFileFromRegistry(const std::wstring& subkey) {
+    return TrustFileFromSetting(SettingFromRegistry(subkey, kTrustFileSetting));
+}
+
+ProgramSettings ReadProgramSettings() {
+    return {ReadDefaultPasswordFromRegistry(kSettingsKey), ReadTrustFileFromRegistry(kSettingsKey)};
 }
 
 }  // namespace qevxml

@@ -3,21 +3,27 @@
 #pragma once
 
 #include <QString>
+#include <string>
+
+#include "setting_value.h"
 
 namespace qevxml {
 
 inline constexpr char kTrustFileKey[] = "TrustFile";
+inline constexpr SettingKey kTrustFileSetting{kTrustFileKey, "the file's name"};
 
 struct TrustFileSetting {
     QString path;     // empty: the system's store alone
     QString problem;  // set when the setting cannot be read exactly; nothing is sent then
 };
 
-// From the settings file (the DefaultPassword one); a value with an unquoted comma cannot be
-// read exactly and is a problem, as for DefaultPassword.
+// The setting from its value as read, with the same exactness and refusals as DefaultPassword.
+TrustFileSetting TrustFileFromSetting(const SettingValue& value);
+
+// From the settings file (the DefaultPassword one).
 TrustFileSetting ReadTrustFileSetting(const QString& settingsFile);
 
-// The program's setting: that file on Linux, the registry on Windows.
-TrustFileSetting ReadTrustFileSetting();
+// Windows only: from the value TrustFile under HKEY_CURRENT_USER\SUBKEY.
+TrustFileSetting ReadTrustFileFromRegistry(const std::wstring& subkey);
 
 }  // namespace qevxml

@@ -1,4 +1,4 @@
-// DefaultPassword from the Windows registry, under a key of the test's own in
+// DefaultPassword and TrustFile from the Windows registry, under a key of the test's own in
 // HKEY_CURRENT_USER\Software, removed at the end.
 #include <windows.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/default_password.h"
+#include "ui/trust_file_setting.h"
 
 namespace qevxml {
 namespace {
@@ -22,9 +23,10 @@ class TestKey {
 
     const std::wstring& subkey() const { return subkey_; }
 
-    void Set(DWORD type, const std::vector<BYTE>& data) const {
-        ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, subkey_.c_str(), L"DefaultPassword", type,
-                                    data.data(), static_cast<DWORD>(data.size())),
+    void Set(DWORD type, const std::vector<BYTE>& data,
+             const wchar_t* name = L"DefaultPassword") const {
+        ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, subkey_.c_str(), name, type, data.data(),
+                                    static_cast<DWORD>(data.size())),
                   ERROR_SUCCESS);
     }
 
@@ -91,6 +93,52 @@ TEST(RegistryPassword, IsReadExactlyOrTheUserIsTold) {
     const DefaultPasswordSetting missing =
         ReadDefaultPasswordFromRegistry(L"Software\\QEVXML-test-no-such-key");
     EXPECT_EQ(missing.password, "WOLFGRIN");
+    EXPECT_EQ(missing.problem, "");
+}
+
+TEST(RegistryTrustFile, IsReadExactlyOrSendIsStoppedWithTheReason) {
+    const QString kWhere = "Nothing was sent: the registry value HKEY_CURRENT_USER\\%1\\TrustFile ";
+    const QString kNotAString =
+        "is not a string value (REG_SZ). Make it a string value (REG_SZ) that holds the file's "
+        "name.";
+    struct Case {
+        const char* name;
+        DWORD type;  // REG_NONE: no value at all
+        std::vector<BYTE> data;
+        QString path;
+        QString problem;  // after the value's name
+    };
+    const DWORD dword = 42;
+    const auto* dwordBytes = reinterpret_cast<const BYTE*>(&dword);
+    const Case cases[] = {
+        {"no value", REG_NONE, {}, "", ""},
+        {"backslashes", REG_SZ, Utf16(L"C:\\certs\\x41\\ca.pem"), "C:\\certs\\x41\\ca.pem", ""},
+        {"what the INI format would change", REG_SZ, Utf16(L"@D:\\ca;1, \"corp\".pem "),
+         "@D:\\ca;1, \"corp\".pem ", ""},
+        {"a NUL inside", REG_SZ, Utf16(std::wstring(L"C:\\a\0b", 6)), "",
+         "holds a NUL character inside the file's name. Make it a string value (REG_SZ) that "
+         "holds the file's name."},
+        {"a number", REG_DWORD, std::vector<BYTE>(dwordBytes, dwordBytes + sizeof dword), "",
+         kNotAString},
+        {"an expandable string", REG_EXPAND_SZ, Utf16(L"%USERPROFILE%\\ca.pem"), "", kNotAString},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestKey key;
+        key.Set(REG_SZ, Utf16(L"S3cret"));  // the password beside it changes nothing
+        if (c.type != REG_NONE) {
+            key.Set(c.type, c.data, L"TrustFile");
+        }
+        const TrustFileSetting setting = ReadTrustFileFromRegistry(key.subkey());
+        EXPECT_EQ(setting.path, c.path);
+        EXPECT_EQ(setting.problem,
+                  c.problem.isEmpty()
+                      ? QString()
+                      : kWhere.arg(QString::fromStdWString(key.subkey())) + c.problem);
+    }
+    const TrustFileSetting missing =
+        ReadTrustFileFromRegistry(L"Software\\QEVXML-test-no-such-key");
+    EXPECT_EQ(missing.path, "");
     EXPECT_EQ(missing.problem, "");
 }
 

@@ -237,6 +237,15 @@ TEST_F(SendWindowTest, FailuresAreToldAndHttpIsAskedFirstDefaultNo) {
     SendByKeyboard();
     EXPECT_EQ(plain.posts().size(), 1);
     EXPECT_FALSE(response_.isNull());
+
+    // A TrustFile setting that was not read exactly stops every send with its own message.
+    const QString trustProblem = QStringLiteral("Nothing was sent: the settings file F writes ...");
+    window_->sendCommand()->SetTrustFile({QString(), trustProblem});
+    recorder_.messages.clear();
+    window_->sendCommand()->Send();
+    EXPECT_FALSE(window_->sendCommand()->Running());
+    EXPECT_EQ(recorder_.messages, std::vector<std::string>{trustProblem.toStdString()});
+    EXPECT_EQ(plain.posts().size(), 1);
 }
 
 TEST_F(SendWindowTest, ProgressLineAndCancelWhileItRuns) {
