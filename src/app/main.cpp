@@ -75,7 +75,7 @@ int QtOptionLength(QStringView argument) {
         return 0;
     }
     const QStringView name = argument.sliced(argument.startsWith(u"--") ? 2 : 1);
-    const auto is = [name](std::u16string_view option) { return name == option; };
+    const auto is = [name](QStringView option) { return name == option; };
     const auto starts = [name](std::u16string_view option) { return name.startsWith(option); };
     if (std::ranges::any_of(kWithValue, is)) {
         return 2;

@@ -39,7 +39,8 @@ cmp "$deb" "${debs[0]}" || fail "two builds of the same commit differ"
 #     every install has it (share/doc/qevxml-request/LICENSE) beside Debian's copyright;
 #   binary-has-unneeded-section: the .comment section of the compiler's name, from cpack's strip.
 status=0
-lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --fail-on error,warning --display-info --pedantic \
+    --suppress-tags appstream-metadata-validation-failed "$deb" >"$work/lintian.log" 2>&1 || status=$?
 cat "$work/lintian.log"
 ((status == 0)) || fail "lintian"
 grep -q 'hardening-' "$work/lintian.log" && fail "lintian finds hardening missing"

@@ -88,9 +88,9 @@ env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-test QT_QPA_PL
     tail -n 20 "$work/wayland.log"
     fail "on Wayland the program ended with status $status before it was stopped"
 }
-grep -qF "xdg_toplevel@" "$work/wayland.log" || fail "no toplevel window on Wayland"
+grep -qE 'xdg_toplevel[@#][0-9]+' "$work/wayland.log" || fail "no toplevel window on Wayland"
 grep -qF ".set_app_id(\"$id\")" "$work/wayland.log" || fail "the Wayland app id is not $id"
-grep -qE 'wl_surface@[0-9]+\.attach\(wl_buffer@' "$work/wayland.log" || fail "nothing drawn on Wayland"
+grep -qE 'wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]' "$work/wayland.log" || fail "nothing drawn on Wayland"
 if [[ -n $pictures ]]; then
     env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland \
         "$program" >/dev/null 2>&1 &

@@ -97,7 +97,7 @@ class DeepFolder {
     explicit DeepFolder(const std::string& root) : path_(root) {
         const std::string part(200, 'd');
         int parent = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (int level = 0; path_.size() <= 4'200; ++level) {
+        while (path_.size() <= 4'200) {
             if (mkdirat(parent, part.c_str(), 0755) != 0) {
                 std::abort();
             }

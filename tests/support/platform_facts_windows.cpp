@@ -7,7 +7,7 @@ namespace qevxml::testing {
 
 // Windows' viewers are the system's own (Notepad, the default browser), not found on a path.
 std::string ViewerStartedFor(const OutputEnvironment& environment, OutputViewer viewer) {
-    return FindViewerProgram(environment, viewer);
+    return FindViewer(environment, viewer, "C:\\sample.xml").program;
 }
 
 // As the system words it, without its line end.

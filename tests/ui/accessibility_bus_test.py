@@ -54,6 +54,12 @@ failures = []
 checks = 0
 
 
+
+def role_name(node):
+    # Newer AT-SPI libraries name a push button's role "button".
+    name = node.getRoleName()
+    return "push button" if name == "button" else name
+
 def check(condition, message):
     global checks
     checks += 1
@@ -92,7 +98,7 @@ def the_program(pid):
 def role_of(node):
     """The role's name, or None for an object that is gone (a box closed meanwhile)."""
     try:
-        return node.getRoleName()
+        return role_name(node)
     except GLib.GError:
         return None
 
@@ -107,7 +113,7 @@ def windows(app, role):
 
 
 def find(nodes, role, name):
-    found = next((node for node in nodes if node.getRoleName() == role and node.name == name),
+    found = next((node for node in nodes if role_name(node) == role and node.name == name),
                  None)
     if found is None:
         raise AssertionError(f"no {role} named {name!r}")
@@ -131,15 +137,15 @@ def message_of(app):
 
 def check_frames(nodes):
     named = collections.Counter(node.name for node in nodes
-                                if node.getRoleName() == "panel" and node.name)
+                                if role_name(node) == "panel" and node.name)
     check(named == collections.Counter(FRAMES),
           f"each frame is named once by its own caption: {dict(named)}")
 
 
 def check_report(app, nodes):
     # A DUNS of five characters and nothing requested: two lines, each with where it comes from.
-    find(nodes, "text", "DUNS").queryEditableText().setTextContents("12345")
-    find(nodes, "push button", "Display QEVXMLRequest").queryAction().doAction(0)
+    find(nodes, pyatspi.ROLE_TEXT, "DUNS").queryEditableText().setTextContents("12345")
+    find(nodes, pyatspi.ROLE_PUSH_BUTTON, "Display QEVXMLRequest").queryAction().doAction(0)
     alert = wait_for("alert", lambda: next(iter(windows(app, "alert") or []), None))
     check(alert.name == "QEVXMLRequest", f"the alert's name: {alert.name!r}")
 
@@ -159,7 +165,7 @@ def check_report(app, nodes):
     first = where.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
     check(first[0] == WHERE[:WHERE.index("\n") + 1], f"where's first line {first}")
 
-    find(list(descendants(alert)), "push button", "OK").queryAction().doAction(0)
+    find(list(descendants(alert)), pyatspi.ROLE_PUSH_BUTTON, "OK").queryAction().doAction(0)
     wait_for("alert closed", lambda: True if windows(app, "alert") == [] else None)
 
 
@@ -170,13 +176,13 @@ def check_menus(window):
     check([menu.name for menu in menus] == ["File", "Request", "Help"],
           f"the menu bar's menus: {[menu.name for menu in menus]}")
     commands = {menu.name: [item.name for item in descendants(menu)
-                            if item.getRoleName() == "menu item"] for menu in menus}
+                            if role_name(item) == "menu item"] for menu in menus}
     check(commands.get("Request", [])[:3] ==
           ["Display QEVXMLRequest", "HTTPS POST Page", "Send to QEVXML"],
           f"the Request menu: {commands.get('Request')}")
     check(commands.get("Help") == ["About"], f"the Help menu: {commands.get('Help')}")
     return {item.name: item for menu in menus for item in descendants(menu)
-            if item.getRoleName() == "menu item"}
+            if role_name(item) == "menu item"}
 
 
 def wait_without_alert(app, what, find_it):
@@ -190,7 +196,7 @@ def wait_without_alert(app, what, find_it):
 
 
 def progress_line(progress):
-    return next((node for node in descendants(progress) if node.getRoleName() == "label"
+    return next((node for node in descendants(progress) if role_name(node) == "label"
                  and node.name.startswith("Sending: ") and showing(node)), None)
 
 
@@ -216,9 +222,9 @@ def check_response(app, window, send_item):
     # The note comes once the answer has been read, on a thread of its own.
     wait_for("the answer read", lambda: next(
         (node for node in descendants(response)
-         if node.getRoleName() == "label" and "records" in node.name), None))
+         if role_name(node) == "label" and "records" in node.name), None))
     nodes = list(descendants(response))
-    labels = [node.name for node in nodes if node.getRoleName() == "label"]
+    labels = [node.name for node in nodes if role_name(node) == "label"]
     check(any(re.fullmatch(r"HTTP 200 OK  \u00B7  \d+\.\d\d s  \u00B7  369 bytes  \u00B7  "
                            r"text/xml; charset=utf-8", label) for label in labels),
           f"the status line among {labels}")
@@ -238,7 +244,7 @@ def check_response(app, window, send_item):
     word = body.getTextAtOffset(name + 1, pyatspi.TEXT_BOUNDARY_WORD_START)
     check(word[0].startswith("Zo\u00EB") and word[1] == name, f"the body's word: {word}")
 
-    check(len([node for node in nodes if node.getRoleName() == "tree"
+    check(len([node for node in nodes if role_name(node) == "tree"
                and node.name == "Elements"]) == 1, "the tree is named Elements")
     table = find(nodes, "table", "Records").queryTable()
     check((table.nRows, table.nColumns) == (3, 4),
@@ -249,7 +255,7 @@ def check_response(app, window, send_item):
           f"the table's cell (1, 1): {table.getAccessibleAt(1, 1).name!r}")
 
     close = next(item for item in descendants(response)
-                 if item.getRoleName() == "menu item" and item.name.startswith("Close"))
+                 if role_name(item) == "menu item" and item.name.startswith("Close"))
     close.queryAction().doAction(0)
     wait_for("response window closed", lambda: True if windows(app, "frame") == [window] else None)
 

@@ -136,7 +136,8 @@ TEST_F(SendWindowTest, SendShowsTheAnswerFindsInItAndSavesItsBytes) {
                       Qt::LeftButton);
     EXPECT_TRUE(headers->isVisible());
     EXPECT_TRUE(headers->toPlainText().contains(QStringLiteral("Content-Length: ") +
-                                                QString::number(TestService::kRecords.size())));
+                                                QString::number(TestService::kRecords.size()),
+                                                Qt::CaseInsensitive));
 
     // The tree: the root, its records and their fields.
     const QAbstractItemModel* tree =
