@@ -206,7 +206,7 @@ TEST(WindowsWatchedViewer, OneThatFailsAtOnceIsReported) {
         {"fails with a message", "1 0\ncannot open the file\r\n",
          " ended at once: cannot open the file"},
         {"blank lines before the message", "2 0\n\r\n  \r\n\tError: no window\r\nsecond\r\n",
-         " ended at once: Error: no window"},
+         " ended at once:\nError: no window\nsecond"},
         {"fails without a word", "3 0\n", " ended at once with exit status 3."},
         {"crashes", "3221225477 0\n", " ended at once with exit status 0xC0000005."},
         {"hands over to a running browser", "0 0\nopened in a running window\r\n", ""},

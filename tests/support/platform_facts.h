@@ -17,4 +17,7 @@ std::string MissingFolderReason();
 // Why no viewer can be missing on this platform; empty where one can.
 std::string_view WhyAViewerIsAlwaysFound();
 
+// Why the program's settings are not read from a settings file here; empty where they are.
+std::string_view WhyTheSettingsAreNoFile();
+
 }  // namespace qevxml::testing

@@ -19,4 +19,8 @@ std::string_view WhyAViewerIsAlwaysFound() {
     return {};
 }
 
+std::string_view WhyTheSettingsAreNoFile() {
+    return {};
+}
+
 }  // namespace qevxml::testing

@@ -28,4 +28,9 @@ std::string_view WhyAViewerIsAlwaysFound() {
     return "Notepad is always there, in the system folder";
 }
 
+std::string_view WhyTheSettingsAreNoFile() {
+    return "the settings are registry values here (registry_password_test reads them); a named "
+           "file is read as a plain QFile";
+}
+
 }  // namespace qevxml::testing

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <optional>
+#include <string_view>
 
+#include "platform_facts.h"
 #include "ui/program_settings.h"
 #include "ui/trust_file_setting.h"
 
@@ -67,6 +69,9 @@ TEST(TrustFileSetting, IsReadExactlyOrSendIsStoppedWithTheReason) {
 }
 
 TEST(TrustFileSetting, AFileThatIsNotReadStopsSendToo) {
+    if (const std::string_view why = testing::WhyTheSettingsAreNoFile(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const QTemporaryDir folder;
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("qevxml-request.conf")));
     const QString file = folder.filePath(QStringLiteral("qevxml-request.conf"));
@@ -79,6 +84,9 @@ TEST(TrustFileSetting, AFileThatIsNotReadStopsSendToo) {
 }
 
 TEST(ProgramSettings, BothSettingsComeFromTheOneSettingsFile) {
+    if (const std::string_view why = testing::WhyTheSettingsAreNoFile(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const QTemporaryDir config;
     ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("QEVXML")));
     QFile settings(config.filePath(QStringLiteral("QEVXML/qevxml-request.conf")));
