@@ -47,6 +47,25 @@ install(CODE "
     include(\"${PROJECT_SOURCE_DIR}/cmake/windows_runtime_dlls.cmake\")
 ")
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME LICENSE.txt)
+# The DLLs' own licences, as the build machine's Debian packages state them: Qt (LGPL 3, which
+# builds on the GPL 3), the GCC runtime and MinGW-w64's.
+set(qevxml_licences
+    "Qt.txt|/usr/share/doc/libqt6core6*/copyright"
+    "LGPL-3.txt|/usr/share/common-licenses/LGPL-3"
+    "GPL-3.txt|/usr/share/common-licenses/GPL-3"
+    "GCC-runtime.txt|/usr/share/doc/gcc-mingw-w64-base/copyright"
+    "MinGW-w64.txt|/usr/share/doc/mingw-w64-x86-64-dev/copyright")
+foreach(licence IN LISTS qevxml_licences)
+    string(REPLACE "|" ";" licence "${licence}")
+    list(GET licence 0 name)
+    list(GET licence 1 pattern)
+    file(GLOB found ${pattern})
+    if(NOT found)
+        message(FATAL_ERROR "No licence text at ${pattern}")
+    endif()
+    list(GET found 0 found)
+    install(FILES ${found} DESTINATION ${CMAKE_INSTALL_BINDIR}/licences RENAME ${name})
+endforeach()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR ${QEVXML_VENDOR})

@@ -90,7 +90,7 @@ unzip -q "$zip" -d "$folder"
 programs=("$folder"/*/qevxml-request.exe)
 ((${#programs[@]} == 1)) && [[ -f "${programs[0]}" ]] || fail "the zip holds no qevxml-request.exe in a folder of its own"
 portable=${programs[0]}
-for file in LICENSE.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+for file in LICENSE.txt licences/Qt.txt licences/LGPL-3.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
     styles/qwindowsvistastyle.dll libstdc++-6.dll libwinpthread-1.dll libgcc_s_seh-1.dll; do
     [[ -f "$(dirname "$portable")/$file" ]] || fail "the zip lacks $file"
 done
