@@ -39,8 +39,14 @@ cmp "$deb" "${debs[0]}" || fail "two builds of the same commit differ"
 #     every install has it (share/doc/qevxml-request/LICENSE) beside Debian's copyright;
 #   binary-has-unneeded-section: the .comment section of the compiler's name, from cpack's strip.
 status=0
-lintian --fail-on error,warning --display-info --pedantic \
-    --suppress-tags appstream-metadata-validation-failed "$deb" >"$work/lintian.log" 2>&1 || status=$?
+# Newer lintian runs appstreamcli itself, which fails on url-homepage-missing alone (the program
+# has no home page; install_test allows exactly that warning). Older lintian has no such tag.
+suppress=()
+if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+    suppress=(--suppress-tags appstream-metadata-validation-failed)
+fi
+lintian --fail-on error,warning --display-info --pedantic "${suppress[@]}" "$deb" \
+    >"$work/lintian.log" 2>&1 || status=$?
 cat "$work/lintian.log"
 ((status == 0)) || fail "lintian"
 grep -q 'hardening-' "$work/lintian.log" && fail "lintian finds hardening missing"

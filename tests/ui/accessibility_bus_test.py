@@ -144,8 +144,8 @@ def check_frames(nodes):
 
 def check_report(app, nodes):
     # A DUNS of five characters and nothing requested: two lines, each with where it comes from.
-    find(nodes, pyatspi.ROLE_TEXT, "DUNS").queryEditableText().setTextContents("12345")
-    find(nodes, pyatspi.ROLE_PUSH_BUTTON, "Display QEVXMLRequest").queryAction().doAction(0)
+    find(nodes, "text", "DUNS").queryEditableText().setTextContents("12345")
+    find(nodes, "push button", "Display QEVXMLRequest").queryAction().doAction(0)
     alert = wait_for("alert", lambda: next(iter(windows(app, "alert") or []), None))
     check(alert.name == "QEVXMLRequest", f"the alert's name: {alert.name!r}")
 
@@ -165,7 +165,7 @@ def check_report(app, nodes):
     first = where.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
     check(first[0] == WHERE[:WHERE.index("\n") + 1], f"where's first line {first}")
 
-    find(list(descendants(alert)), pyatspi.ROLE_PUSH_BUTTON, "OK").queryAction().doAction(0)
+    find(list(descendants(alert)), "push button", "OK").queryAction().doAction(0)
     wait_for("alert closed", lambda: True if windows(app, "alert") == [] else None)
 
 
