@@ -1,6 +1,7 @@
-// What every platform's viewer watch shares: a poll from the event loop for the watch time that
-// passes the viewer's error output on, keeps its head, and reports an end with a failure status
-// once. Each platform says how to read the output, see the end and let the viewer go.
+// A viewer watch polled from the event loop for the watch time: it passes the viewer's error
+// output on, keeps its head, and reports an end with a failure status once. A subclass says how
+// to read the output, see the end and let the viewer go. The Windows watch is one; the POSIX
+// watch reads only the head that its relay process hands it, and polls on its own.
 #pragma once
 
 #include <QElapsedTimer>

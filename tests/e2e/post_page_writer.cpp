@@ -2,7 +2,8 @@
 //
 //   post_page_writer FOLDER URL USERID PASSWORD DUNS
 //
-// FOLDER stands for the application folder. The request asks for BasicInfo and PhysicalAddress.
+// FOLDER stands for the application folder. The request is the browser test's
+// (browser_test_request.h).
 // Prints the path that the viewer would have been started on, and writes the request document
 // the page must post to FOLDER/expected-request.xml. Any message means failure.
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "browser_test_request.h"
 #include "output/post_page.h"
 #include "request/request_builder.h"
 
@@ -19,13 +21,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: post_page_writer FOLDER URL USERID PASSWORD DUNS\n";
         return 2;
     }
-    qevxml::RequestFormValues values;
-    values.varUserID = argv[3];
-    values.varPassword = argv[4];
-    values.varProductRequest = "MASTERXML";
-    values.varDUNS = argv[5];
-    values.varRequestedData[0] = qevxml::kTicked;
-    values.varRequestedData[1] = qevxml::kTicked;
+    const qevxml::RequestFormValues values =
+        qevxml::testing::BrowserTestRequest(argv[3], argv[4], argv[5]);
 
     bool messageShown = false;
     std::vector<std::string> viewerArguments;

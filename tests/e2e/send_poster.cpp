@@ -2,12 +2,13 @@
 //
 //   send_poster URL USERID PASSWORD DUNS
 //
-// The request is the post_page_writer's (BasicInfo and PhysicalAddress). URL is the URL box's
+// The request is the browser test's (browser_test_request.h). URL is the URL box's
 // text. Exits 0 once the receiver has answered.
 #include <QCoreApplication>
 #include <iostream>
 #include <string>
 
+#include "browser_test_request.h"
 #include "output/form_post.h"
 #include "output/request_sender.h"
 #include "request/request_builder.h"
@@ -18,13 +19,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: send_poster URL USERID PASSWORD DUNS\n";
         return 2;
     }
-    qevxml::RequestFormValues values;
-    values.varUserID = argv[2];
-    values.varPassword = argv[3];
-    values.varProductRequest = "MASTERXML";
-    values.varDUNS = argv[4];
-    values.varRequestedData[0] = qevxml::kTicked;
-    values.varRequestedData[1] = qevxml::kTicked;
+    const qevxml::RequestFormValues values =
+        qevxml::testing::BrowserTestRequest(argv[2], argv[3], argv[4]);
     bool messageShown = false;
     const std::string request =
         qevxml::CreateRequestXML(values, [&](const std::string& message, const auto&) {
