@@ -68,8 +68,11 @@ windows:
 	cmake --build --preset windows --target qevxml-request
 
 # Every test that applies to Windows, cross-built and run under Wine on a private X server.
+# Send's tests there post to the native test service, built in build/.
 windows-test:
 	@scripts/install-deps.sh windows
+	$(call configure,default,$(WERROR)) -DBUILD_TESTING=ON
+	cmake --build --preset default --target qevxml-test-service
 	$(windows_configure) -DBUILD_TESTING=ON
 	cmake --build --preset windows
 	scripts/windows-test.sh

@@ -81,6 +81,10 @@ windows_packages=(
     unzip
     x11-utils
     xdotool
+    # the native test service that Send's tests under Wine post to
+    g++
+    libgtest-dev
+    openssl
 )
 
 purpose=${1:-run}

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTimer>
 #include <optional>
@@ -84,7 +86,7 @@ class FixtureTest : public ::testing::TestWithParam<Case> {};
 TEST_P(FixtureTest, EndsAsExpected) {
     const Case& c = GetParam();
     TestService service;
-    service.slowDelay = std::chrono::milliseconds(5000);
+    service.SetSlowDelay(std::chrono::milliseconds(5000));
     RequestSender sender(Trusting(
         {std::chrono::milliseconds(5000), std::chrono::milliseconds(1500), std::int64_t{1} << 20}));
     const SendResult result = SendAndWait(sender, service.Url(QString::fromLatin1(c.path)));
@@ -149,6 +151,11 @@ TEST(RequestSenderTest, RefusesACertificateForAnotherNameNamingHostAndReason) {
 }
 
 TEST(RequestSenderTest, TrustsOnlyTheSystemStoreWithoutTheTrustFile) {
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(TestCertificate("ca.pem"));
+    ASSERT_EQ(ca.size(), 1);
+    if (QSslConfiguration::systemCaCertificates().contains(ca[0])) {
+        GTEST_SKIP() << "the tests' CA is in this system's store (as in the Wine run's prefix)";
+    }
     TestService service;
     RequestSender sender;
     const SendResult result = SendAndWait(sender, service.Url(QStringLiteral("/records")));
@@ -206,19 +213,18 @@ TEST(RequestSenderTest, CancelEndsTheSendAndASecondWaitsForTheFirst) {
 
 TEST(RequestSenderTest, RefusesBeforeSendingWhatCannotBeSent) {
     const struct {
-        SendOptions options;
-        std::string url;
-        std::string error;
+        const char* trustFile;
+        const char* url;
+        const char* error;
     } cases[] = {
-        {{{}, "/nonexistent/ca.pem"},
-         "https://127.0.0.1:1/",
+        {"/nonexistent/ca.pem", "https://127.0.0.1:1/",
          "The trust file /nonexistent/ca.pem cannot be read"},
-        {{{}, QEVXML_SOURCE_FILE}, "https://127.0.0.1:1/", "holds no certificate in PEM form"},
-        {{}, "ftp://example.com/QEVXML", "is not an address that can be sent to"},
-        {{}, "https://user:pw@/QEVXML", "is not an address that can be sent to"},
+        {QEVXML_SOURCE_FILE, "https://127.0.0.1:1/", "holds no certificate in PEM form"},
+        {"", "ftp://example.com/QEVXML", "is not an address that can be sent to"},
+        {"", "https://user:pw@/QEVXML", "is not an address that can be sent to"},
     };
     for (const auto& c : cases) {
-        RequestSender sender(c.options);
+        RequestSender sender(SendOptions{{}, c.trustFile});
         const std::string error =
             sender.Start(c.url, "x", {}, [](SendResult) { FAIL() << "reported"; });
         EXPECT_NE(error.find(c.error), std::string::npos) << error;

@@ -1,5 +1,6 @@
 #include "test_service.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -40,8 +41,29 @@ bool FormIsComplete(const QByteArray& body) {
 }  // namespace
 
 QString TestCertificate(const char* file) {
-    return QStringLiteral(QEVXML_TEST_CERTIFICATES "/") + QLatin1String(file);
+    QString folder = qEnvironmentVariable("QEVXML_TEST_SERVICE_CERTIFICATES");
+    if (folder.isEmpty()) {
+        folder = QStringLiteral(QEVXML_TEST_CERTIFICATES);
+    }
+    return folder + QLatin1Char('/') + QLatin1String(file);
 }
+
+// One service, serving on the event loop of the program that holds it.
+class LocalService : public QObject {
+  public:
+    LocalService(TestService::Certificate certificate, QObject* parent);
+
+    quint16 port() const { return server_->serverPort(); }
+    QList<ReceivedPost> posts;
+    std::chrono::milliseconds slowDelay{3000};
+
+  private:
+    void Serve(QTcpSocket* socket);
+    void Answer(QTcpSocket* socket, const ReceivedPost& post);
+
+    QTcpServer* server_ = nullptr;
+    bool tls_;
+};
 
 const QByteArray TestService::kRecords =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
@@ -56,9 +78,10 @@ const QByteArray TestService::kRecords =
 const QByteArray TestService::kFault =
     "<?xml version=\"1.0\"?><Fault><Code>500</Code><Text>Service unavailable</Text></Fault>";
 
-TestService::TestService(Certificate certificate) : tls_(certificate != Certificate::kNone) {
+LocalService::LocalService(TestService::Certificate certificate, QObject* parent)
+    : QObject(parent), tls_(certificate != TestService::Certificate::kNone) {
     if (tls_) {
-        const char* name = certificate == Certificate::kServer ? "server" : "other";
+        const char* name = certificate == TestService::Certificate::kServer ? "server" : "other";
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setLocalCertificate(
             QSslCertificate(ReadAll(TestCertificate((std::string(name) + ".pem").c_str()))));
@@ -81,20 +104,7 @@ TestService::TestService(Certificate certificate) : tls_(certificate != Certific
     }
 }
 
-TestService::~TestService() = default;
-
-quint16 TestService::port() const {
-    return server_->serverPort();
-}
-
-QString TestService::Url(const QString& path) const {
-    return QStringLiteral("%1://127.0.0.1:%2%3")
-        .arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"))
-        .arg(port())
-        .arg(path);
-}
-
-void TestService::Serve(QTcpSocket* socket) {
+void LocalService::Serve(QTcpSocket* socket) {
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
@@ -122,12 +132,12 @@ void TestService::Serve(QTcpSocket* socket) {
         }
         post.body = buffer->mid(headEnd + 4, length);
         buffer->clear();
-        posts_.append(post);
+        posts.append(post);
         Answer(socket, post);
     });
 }
 
-void TestService::Answer(QTcpSocket* socket, const ReceivedPost& post) {
+void LocalService::Answer(QTcpSocket* socket, const ReceivedPost& post) {
     const QUrl url(QString::fromLatin1(post.path));
     const QString path = url.path();
     const auto send = [socket](const QByteArray& bytes) {
@@ -142,9 +152,9 @@ void TestService::Answer(QTcpSocket* socket, const ReceivedPost& post) {
     const QByteArray self = QByteArray::number(port());
     const QByteArray scheme = tls_ ? "https" : "http";
     if (path == QLatin1String("/records")) {
-        send(Response(200, "OK", xml, kRecords));
+        send(Response(200, "OK", xml, TestService::kRecords));
     } else if (path == QLatin1String("/wrapped")) {
-        QByteArray escaped = kRecords;
+        QByteArray escaped = TestService::kRecords;
         escaped.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
         escaped.replace("encoding=\"utf-8\"", "encoding=\"utf-16\"");
         send(Response(200, "OK", xml,
@@ -152,13 +162,13 @@ void TestService::Answer(QTcpSocket* socket, const ReceivedPost& post) {
                       "xmlns=\"http://example.com/QEVXML/\">" +
                           escaped + "</string>"));
     } else if (path == QLatin1String("/error")) {
-        send(Response(500, "Internal Server Error", xml, kFault));
+        send(Response(500, "Internal Server Error", xml, TestService::kFault));
     } else if (path == QLatin1String("/text")) {
         send(Response(200, "OK", "text/plain",
                       "Service is down for maintenance.\r\nTry later.\r\n"));
     } else if (path == QLatin1String("/slow")) {
         QTimer::singleShot(slowDelay, socket,
-                           [send, xml] { send(Response(200, "OK", xml, kRecords)); });
+                           [send, xml] { send(Response(200, "OK", xml, TestService::kRecords)); });
     } else if (path == QLatin1String("/huge")) {
         const qint64 bytes = QUrlQuery(url).queryItemValue(QStringLiteral("bytes")).toLongLong();
         const QByteArray head = "<?xml version=\"1.0\"?><Records>";
@@ -204,6 +214,150 @@ void TestService::Answer(QTcpSocket* socket, const ReceivedPost& post) {
         QTimer::singleShot(100, socket, [socket] { socket->abort(); });
     } else {
         send(Response(404, "Not Found", "text/plain", "no such fixture"));
+    }
+}
+
+namespace {
+
+// The hub's control talk, one QDataStream message each way: a command and its number, then the
+// answer. "open" (a Certificate) answers the port, "delay" (milliseconds) nothing, "posts" the
+// posts so far.
+constexpr QDataStream::Version kHubStream = QDataStream::Qt_6_4;
+
+// service: the one that this connection opened (the socket's child), or null.
+void AnswerHub(QTcpSocket* socket, LocalService*& service) {
+    for (;;) {
+        QDataStream in(socket);
+        in.setVersion(kHubStream);
+        in.startTransaction();
+        QByteArray command;
+        qint64 value = 0;
+        in >> command >> value;
+        if (!in.commitTransaction()) {
+            return;
+        }
+        QByteArray answer;
+        QDataStream out(&answer, QIODevice::WriteOnly);
+        out.setVersion(kHubStream);
+        if (command == "open" && service == nullptr) {
+            service = new LocalService(static_cast<TestService::Certificate>(value), socket);
+            out << service->port();
+        } else if (command == "delay" && service != nullptr) {
+            service->slowDelay = std::chrono::milliseconds(value);
+        } else if (command == "posts" && service != nullptr) {
+            out << static_cast<qint32>(service->posts.size());
+            for (const ReceivedPost& post : service->posts) {
+                out << post.method << post.path << post.contentType << post.body;
+            }
+        } else {
+            qWarning("test service hub: %s out of place", command.constData());
+            socket->abort();
+            return;
+        }
+        QDataStream reply(socket);
+        reply.setVersion(kHubStream);
+        reply << answer;
+    }
+}
+
+}  // namespace
+
+quint16 ListenAsHub(QObject* parent) {
+    auto* hub = new QTcpServer(parent);
+    QObject::connect(hub, &QTcpServer::pendingConnectionAvailable, hub, [hub] {
+        while (QTcpSocket* socket = hub->nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                             [socket, service = static_cast<LocalService*>(nullptr)]() mutable {
+                                 AnswerHub(socket, service);
+                             });
+        }
+    });
+    if (!hub->listen(QHostAddress::LocalHost, 0)) {
+        qFatal("test service hub cannot listen: %s", qPrintable(hub->errorString()));
+    }
+    return hub->serverPort();
+}
+
+TestService::TestService(Certificate certificate) : tls_(certificate != Certificate::kNone) {
+    const QString hub = qEnvironmentVariable("QEVXML_TEST_SERVICE_HUB");
+#ifdef QEVXML_TEST_SERVICE_NEEDS_HUB
+    if (hub.isEmpty()) {
+        qFatal(
+            "these tests post to the native test service that make windows-test starts "
+            "(QEVXML_TEST_SERVICE_HUB is not set)");
+    }
+#endif
+    if (hub.isEmpty()) {
+        local_ = std::make_unique<LocalService>(certificate, nullptr);
+        port_ = local_->port();
+        return;
+    }
+    const qsizetype colon = hub.lastIndexOf(QLatin1Char(':'));
+    hub_ = std::make_unique<QTcpSocket>();
+    hub_->connectToHost(hub.left(colon), hub.mid(colon + 1).toUShort());
+    if (!hub_->waitForConnected(10000)) {
+        qFatal("the test service hub at %s does not answer: %s", qPrintable(hub),
+               qPrintable(hub_->errorString()));
+    }
+    QDataStream answer(AskHub("open", static_cast<qint64>(certificate)));
+    answer.setVersion(kHubStream);
+    answer >> port_;
+}
+
+TestService::~TestService() = default;
+
+QString TestService::Url(const QString& path) const {
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(port_)
+        .arg(path);
+}
+
+QList<ReceivedPost> TestService::posts() const {
+    if (local_) {
+        return local_->posts;
+    }
+    QDataStream answer(AskHub("posts", 0));
+    answer.setVersion(kHubStream);
+    qint32 count = 0;
+    answer >> count;
+    QList<ReceivedPost> posts(count);
+    for (ReceivedPost& post : posts) {
+        answer >> post.method >> post.path >> post.contentType >> post.body;
+    }
+    return posts;
+}
+
+void TestService::SetSlowDelay(std::chrono::milliseconds delay) {
+    if (local_) {
+        local_->slowDelay = delay;
+    } else {
+        AskHub("delay", delay.count());
+    }
+}
+
+// Blocks until the hub answers: nothing of the test runs on the hub's side of the talk.
+QByteArray TestService::AskHub(const QByteArray& command, qint64 value) const {
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out.setVersion(kHubStream);
+    out << command << value;
+    hub_->write(message);
+    // "delay" has an empty answer, which a message of its own still carries.
+    for (;;) {
+        QDataStream in(hub_.get());
+        in.setVersion(kHubStream);
+        in.startTransaction();
+        QByteArray answer;
+        in >> answer;
+        if (in.commitTransaction()) {
+            return answer;
+        }
+        if (!hub_->waitForReadyRead(10000)) {
+            qFatal("the test service hub did not answer %s: %s", command.constData(),
+                   qPrintable(hub_->errorString()));
+        }
     }
 }
 

@@ -12,6 +12,11 @@
 //   /redirect-http  307 to http://127.0.0.1 on this port
 //   /close          announces 1000 bytes, sends a few and closes the connection
 // A post whose form is not QEVDATA then SUBMITBUTTON is answered 400.
+//
+// Where the run names a hub (QEVXML_TEST_SERVICE_HUB=127.0.0.1:PORT, and
+// QEVXML_TEST_SERVICE_CERTIFICATES its certificate folder), each TestService is opened in that
+// program instead, a native one started by the run: under Wine a service's TLS side cannot
+// complete a handshake, while the tests there are of the client's.
 #pragma once
 
 #include <QByteArray>
@@ -21,12 +26,11 @@
 #include <chrono>
 #include <memory>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace qevxml::testing {
 
-// The certificate files that the build made for the tests.
+// The certificate files that the build made for the tests (the hub's, where there is one).
 QString TestCertificate(const char* file);
 
 struct ReceivedPost {
@@ -36,29 +40,39 @@ struct ReceivedPost {
     QByteArray body;
 };
 
-class TestService : public QObject {
+class LocalService;
+
+class TestService {
   public:
     enum class Certificate { kServer, kOtherName, kNone };
     explicit TestService(Certificate certificate = Certificate::kServer);
-    ~TestService() override;
+    ~TestService();
+    TestService(const TestService&) = delete;
+    TestService& operator=(const TestService&) = delete;
 
-    quint16 port() const;
+    quint16 port() const { return port_; }
     // https://127.0.0.1:PORT/PATH (http: without a certificate).
     QString Url(const QString& path) const;
 
-    const QList<ReceivedPost>& posts() const { return posts_; }
-    std::chrono::milliseconds slowDelay{3000};
+    // What reached the service so far.
+    QList<ReceivedPost> posts() const;
+    // How long /slow waits before it answers (3 s unless set).
+    void SetSlowDelay(std::chrono::milliseconds delay);
 
     static const QByteArray kRecords;
     static const QByteArray kFault;
 
   private:
-    void Serve(QTcpSocket* socket);
-    void Answer(QTcpSocket* socket, const ReceivedPost& post);
+    QByteArray AskHub(const QByteArray& command, qint64 value) const;
 
-    QTcpServer* server_ = nullptr;
     bool tls_;
-    QList<ReceivedPost> posts_;
+    std::unique_ptr<LocalService> local_;
+    std::unique_ptr<QTcpSocket> hub_;
+    quint16 port_ = 0;
 };
+
+// The hub: a control server on 127.0.0.1 that opens a service for each connection and closes it
+// with the connection. Returns its port.
+quint16 ListenAsHub(QObject* parent);
 
 }  // namespace qevxml::testing
