@@ -3,8 +3,9 @@
 // Qt's Schannel backend loads a trust file, so under Wine Send is tested against the system
 // store instead. Never run on a machine of one's own: it changes what that machine trusts.
 //   qevxml-trust-test-ca CA.pem
-#include <wincrypt.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <wincrypt.h>
 
 #include <cstdio>
 #include <fstream>
