@@ -7,6 +7,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <optional>
 
@@ -178,6 +179,51 @@ TEST(RequestSenderTest, RefusedConnectionSaysSo) {
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_EQ(result.error, "127.0.0.1 refused the connection (port " + std::to_string(port) +
                                 "): no service is listening there.");
+}
+
+// Failures before any HTTP: the name, the connection and the handshake, each told as itself.
+TEST(RequestSenderTest, ConnectionFailuresSayWhatHappened) {
+    // Takes connections and never speaks, or refuses every TLS hello (a fatal handshake_failure
+    // alert, as a server that shares no TLS version or cipher with the program sends).
+    QTcpServer silent;
+    QTcpServer refusing;
+    QList<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) {
+            held << socket;
+        }
+    });
+    QObject::connect(&refusing, &QTcpServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket* socket = refusing.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write(QByteArray::fromHex("15030100020228"));
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(refusing.listen(QHostAddress::LocalHost, 0));
+    const struct {
+        QString url;
+        std::string error;
+    } cases[] = {
+        {QStringLiteral("https://qevxml-test.invalid/QEVXML"),
+         "The host qevxml-test.invalid was not found. Check the QEVXML URL"},
+        {QStringLiteral("https://127.0.0.1:%1/QEVXML").arg(silent.serverPort()),
+         "No connection to 127.0.0.1 within 1 s."},
+        {QStringLiteral("https://127.0.0.1:%1/QEVXML").arg(refusing.serverPort()),
+         "The secure connection to 127.0.0.1 failed: "},
+    };
+    for (const auto& c : cases) {
+        RequestSender sender(Trusting({std::chrono::milliseconds(1000),
+                                       std::chrono::milliseconds(20000), std::int64_t{1} << 20}));
+        const SendResult result = SendAndWait(sender, c.url);
+        EXPECT_EQ(result.outcome, Outcome::Failed) << c.url.toStdString();
+        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
+        EXPECT_EQ(result.error.find(kPassword), std::string::npos);
+    }
+    qDeleteAll(held);
 }
 
 TEST(RequestSenderTest, CancelEndsTheSendAndASecondWaitsForTheFirst) {
