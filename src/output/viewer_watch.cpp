@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform.h"
 #include "viewer_watch_poll.h"
@@ -83,6 +85,48 @@ std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd
         return program + " ended at once with exit status " + hex + ".";
     }
     return program + " ended at once with exit status " + std::to_string(end.exitStatus) + ".";
+}
+
+namespace {
+
+// The reports of one starter's viewers, shown one at a time: those that come while a box is
+// open (its event loop runs the other watches) wait, and are then shown together in one box.
+class ReportQueue {
+  public:
+    explicit ReportQueue(MessageBoxCallable report) : report_(std::move(report)) {}
+
+    void Report(const std::string& message) {
+        if (showing_) {
+            waiting_.push_back(message);
+            return;
+        }
+        showing_ = true;
+        report_(message);
+        while (!waiting_.empty()) {
+            const std::vector<std::string> more = std::exchange(waiting_, {});
+            report_(more.size() == 1
+                        ? more.front()
+                        : std::to_string(more.size()) +
+                              " more viewers ended at once. The last of them:\n" + more.back());
+        }
+        showing_ = false;
+    }
+
+  private:
+    MessageBoxCallable report_;
+    bool showing_ = false;
+    std::vector<std::string> waiting_;
+};
+
+}  // namespace
+
+MessageBoxCallable OneBoxAtATime(MessageBoxCallable report) {
+    if (!report) {
+        return {};
+    }
+    return [queue = std::make_shared<ReportQueue>(std::move(report))](const std::string& message) {
+        queue->Report(message);
+    };
 }
 
 ViewerWatchPoll::ViewerWatchPoll(std::string program, MessageBoxCallable report,

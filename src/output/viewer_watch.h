@@ -29,14 +29,19 @@ std::string ViewerEndedAtOnceMessage(const std::string& program, const ViewerEnd
 
 inline constexpr std::chrono::milliseconds kViewerWatchTime{2000};
 
+// report, shown one box at a time: reports that come while its box is open (the box's event
+// loop runs the other watches) wait, and are then told together in one box, "N more viewers
+// ended at once. The last of them:" and the last one's message.
+MessageBoxCallable OneBoxAtATime(MessageBoxCallable report);
+
 // A process starter like DetachedProcessStarter(): each program starts in a session of its own,
 // with its arguments passed as they are (no shell), and is not waited for. In addition it is
 // watched for watchTime from the calling thread's event loop (a QCoreApplication must exist):
 // a program that ends in that time with a failure status gives one report of
 // ViewerEndedAtOnceMessage; one that ends with status 0 (a viewer that hands the file to a
 // running instance) gives none. After the watch the program is let go: it outlives this one,
-// its error output still goes where this program's goes, and it never stays a zombie.
-// Elsewhere than on POSIX systems, the plain detached start.
+// its error output still goes where this program's goes, and it never stays a zombie. Reports
+// go through OneBoxAtATime.
 ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
                                      std::chrono::milliseconds watchTime = kViewerWatchTime);
 

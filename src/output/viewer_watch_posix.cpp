@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -128,49 +127,17 @@ bool StartRelay(int errorsIn, int headOut) {
     return true;
 }
 
-// The reports of one starter's viewers, shown one at a time: those that come while a box is
-// open wait, and are then shown together in one box.
-class ReportQueue {
-  public:
-    explicit ReportQueue(MessageBoxCallable report) : report_(std::move(report)) {}
-
-    void Report(std::string message) {
-        if (!report_) {
-            return;
-        }
-        if (showing_) {
-            waiting_.push_back(std::move(message));
-            return;
-        }
-        showing_ = true;
-        report_(message);
-        while (!waiting_.empty()) {
-            const std::vector<std::string> more = std::exchange(waiting_, {});
-            report_(more.size() == 1
-                        ? more.front()
-                        : std::to_string(more.size()) +
-                              " more viewers ended at once. The last of them:\n" + more.back());
-        }
-        showing_ = false;
-    }
-
-  private:
-    MessageBoxCallable report_;
-    bool showing_ = false;
-    std::vector<std::string> waiting_;
-};
-
 // Watches one started viewer: collects the head of its error output from the relay, and notes
 // whether the viewer ends during the watch. Never writes anywhere, so never blocks.
 class ViewerWatch : public QObject {
   public:
-    ViewerWatch(pid_t pid, int head, std::string program, std::shared_ptr<ReportQueue> reports,
+    ViewerWatch(pid_t pid, int head, std::string program, MessageBoxCallable report,
                 std::chrono::milliseconds watchTime)
         : QObject(QCoreApplication::instance()),
           pid_(pid),
           head_(head),
           program_(std::move(program)),
-          reports_(std::move(reports)),
+          report_(std::move(report)),
           watchTime_(watchTime) {
         watched_.start();
         poll_.callOnTimeout(this, &ViewerWatch::Poll);
@@ -212,12 +179,12 @@ class ViewerWatch : public QObject {
         const ViewerEnd end{WIFEXITED(status_) ? WEXITSTATUS(status_) : 0,
                             WIFSIGNALED(status_) ? WTERMSIG(status_) : 0,
                             ViewerErrorSummary(errorHead_)};
-        const std::shared_ptr<ReportQueue> reports = reports_;
+        const MessageBoxCallable report = report_;
         const std::string program = program_;
         Finish();
         // Last, as the box waits for the user.
-        if (failed) {
-            reports->Report(ViewerEndedAtOnceMessage(program, end));
+        if (failed && report) {
+            report(ViewerEndedAtOnceMessage(program, end));
         }
     }
 
@@ -261,7 +228,7 @@ class ViewerWatch : public QObject {
     const pid_t pid_;
     int head_;
     const std::string program_;
-    const std::shared_ptr<ReportQueue> reports_;
+    const MessageBoxCallable report_;
     const std::chrono::milliseconds watchTime_;
     QTimer poll_;
     QElapsedTimer watched_;
@@ -280,7 +247,7 @@ std::string SystemReason(int error) {
 
 ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
                                      std::chrono::milliseconds watchTime) {
-    return [reports = std::make_shared<ReportQueue>(std::move(report)), watchTime](
+    return [report = OneBoxAtATime(std::move(report)), watchTime](
                const std::string& program, const std::vector<std::string>& arguments) {
         // The viewer's error output goes to the relay, and its head from there to the watch.
         // No other process gets any end of either pipe.
@@ -342,7 +309,7 @@ ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
             return Outcome::Failed(SystemReason(error));
         }
         ::fcntl(head[0], F_SETFL, O_NONBLOCK);
-        new ViewerWatch(pid, head[0], program, reports, watchTime);
+        new ViewerWatch(pid, head[0], program, report, watchTime);
         return Outcome::Done();
     };
 }

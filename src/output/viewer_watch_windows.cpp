@@ -145,8 +145,8 @@ Outcome Failure(DWORD error) {
 
 ProcessStarter WatchedProcessStarter(MessageBoxCallable report,
                                      std::chrono::milliseconds watchTime) {
-    return [report = std::move(report), watchTime](const std::string& program,
-                                                   const std::vector<std::string>& arguments) {
+    return [report = OneBoxAtATime(std::move(report)), watchTime](
+               const std::string& program, const std::vector<std::string>& arguments) {
         const std::optional<std::wstring> application = WideText(program);
         if (!application || application->empty()) {
             return Failure(ERROR_INVALID_NAME);

@@ -311,36 +311,16 @@ TEST(WatchedViewer, OneThatWritesMuchBeforeFailingIsReported) {
 // Fast clicks with a failing viewer: one box at a time, each failure told once.
 TEST(WatchedViewer, FailuresWhileABoxIsOpenWaitAndAreToldTogether) {
     const ViewerOnPath viewer("echo 'cannot open display' >&2; exit 1");
-    std::vector<std::string> messages;
-    int open = 0;
-    int mostOpen = 0;
-    const ProcessStarter start = WatchedProcessStarter(
-        [&](const std::string& message) {
-            messages.push_back(message);
-            mostOpen = std::max(mostOpen, ++open);
-            RunEvents(400ms);  // the user reads the box; the event loop runs meanwhile
-            --open;
-        },
-        kWatchTime);
+    testing::SlowBoxes boxes;
+    const ProcessStarter start = WatchedProcessStarter(boxes.Report(), kWatchTime);
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(start(viewer.program(), {viewer.folder() + "/sample.xml"}).failed);
     }
     const std::string one = viewer.program() + " ended at once: cannot open display";
-    int told = 0;
-    RunEvents(5s, [&] {
-        told = 0;
-        for (const std::string& message : messages) {
-            const std::size_t more = message.find(
-                " more viewers ended at once. The last of "
-                "them:\n" +
-                one);
-            told += message == one ? 1 : more != std::string::npos ? std::stoi(message) : 100;
-        }
-        return told == 5 && open == 0;
-    });
-    EXPECT_EQ(mostOpen, 1);
-    EXPECT_EQ(told, 5);
-    EXPECT_LT(messages.size(), 5U);
+    RunEvents(5s, [&] { return boxes.Told(one) == 5 && boxes.open == 0; });
+    EXPECT_EQ(boxes.mostOpen, 1);
+    EXPECT_EQ(boxes.Told(one), 5);
+    EXPECT_LT(boxes.messages.size(), 5U);
 }
 
 }  // namespace

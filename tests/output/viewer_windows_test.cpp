@@ -231,6 +231,20 @@ TEST(WindowsWatchedViewer, OneThatFailsAtOnceIsReported) {
     }
 }
 
+TEST(WindowsWatchedViewer, FailuresWhileABoxIsOpenWaitAndAreToldTogether) {
+    const StandIn viewer("1 0\ncannot open the file\r\n");
+    testing::SlowBoxes boxes;
+    const ProcessStarter start = WatchedProcessStarter(boxes.Report(), kWatchTime);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(start(viewer.program(), {"C:\\s.xml"}).failed);
+    }
+    const std::string one = viewer.program() + " ended at once: cannot open the file";
+    RunEvents(10s, [&] { return boxes.Told(one) == 5 && boxes.open == 0; });
+    EXPECT_EQ(boxes.mostOpen, 1);
+    EXPECT_EQ(boxes.Told(one), 5);
+    EXPECT_LT(boxes.messages.size(), 5U);
+}
+
 TEST(WindowsWatchedViewer, PassesEachArgumentAsItIs) {
     const StandIn viewer("0 0\n", "Programme \u00e9t\u00e9/viewer.exe");
     const std::vector<std::string> arguments = {
