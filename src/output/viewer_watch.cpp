@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::size_t kErrorLineLimit = 300;
 constexpr std::chrono::milliseconds kPollInterval{20};
-// Enough for the first lines of any sensible message.
-constexpr std::size_t kErrorHeadLimit = 4096;
+// How long a viewer that has failed may take to hand over the rest of its message.
+constexpr std::chrono::milliseconds kHeadGrace{300};
 
 // Without control characters (a tab becomes a blank) and blanks at either end; at most
 // kErrorLineLimit bytes, cut before a character that would not fit whole.
@@ -141,29 +141,36 @@ ViewerWatchPoll::ViewerWatchPoll(std::string program, MessageBoxCallable report,
 }
 
 void ViewerWatchPoll::KeepErrorHead(const char* bytes, std::size_t size) {
-    if (errorHead_.size() < kErrorHeadLimit) {
-        errorHead_.append(bytes, std::min(size, kErrorHeadLimit - errorHead_.size()));
+    if (errorHead_.size() < kViewerErrorHeadLimit) {
+        errorHead_.append(bytes, std::min(size, kViewerErrorHeadLimit - errorHead_.size()));
     }
 }
 
 void ViewerWatchPoll::Poll() {
     Drain();
-    bool gone = false;
-    if (std::optional<ViewerEnd> end = Ended(gone)) {
-        Drain();
-        end->errorLines = ViewerErrorSummary(errorHead_);
-        const bool failed = end->signal != 0 || end->exitStatus != 0;
-        const MessageBoxCallable report = report_;
-        const std::string message = ViewerEndedAtOnceMessage(program_, *end);
-        Finish();
-        // Last, as the box waits for the user.
-        if (failed && report) {
-            report(message);
+    if (!end_) {
+        bool gone = false;
+        end_ = Ended(gone);
+        if (!end_) {
+            if (gone || watched_.elapsed() >= watchTime_.count()) {
+                Finish();
+            }
+            return;
         }
+        sinceEnd_.start();
+        Drain();
+    }
+    const bool failed = end_->signal != 0 || end_->exitStatus != 0;
+    if (failed && OutputOpen() && sinceEnd_.elapsed() < kHeadGrace.count()) {
         return;
     }
-    if (gone || watched_.elapsed() >= watchTime_.count()) {
-        Finish();
+    end_->errorLines = ViewerErrorSummary(errorHead_);
+    const MessageBoxCallable report = report_;
+    const std::string message = ViewerEndedAtOnceMessage(program_, *end_);
+    Finish();
+    // Last, as the box waits for the user.
+    if (failed && report) {
+        report(message);
     }
 }
 

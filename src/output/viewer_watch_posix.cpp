@@ -6,12 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QObject>
-#include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -19,18 +16,13 @@
 #include <vector>
 
 #include "platform.h"
+#include "viewer_watch_poll.h"
 
 extern char** environ;
 
 namespace qevxml {
 
 namespace {
-
-constexpr std::chrono::milliseconds kPollInterval{20};
-// How long a viewer that has failed may take to hand over the rest of its message.
-constexpr std::chrono::milliseconds kHeadGrace{300};
-// Enough for the first lines of any sensible message; the rest is passed on, not kept.
-constexpr std::size_t kErrorHeadLimit = 4096;
 
 // The relay's descriptors: the viewer's error output, and the head of it for the watch.
 constexpr int kRelayErrorsIn = 3;
@@ -60,8 +52,8 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
 
 // Runs in a grandchild of this program after fork(), so only async-signal-safe calls. Reads the
 // viewer's error output until the viewer and everything it started have closed it: its first
-// kErrorHeadLimit bytes also go to the watch, and all of it to this program's error output for
-// as long as that takes it (a reader that stalls holds up the viewer, as a terminal would, and
+// kViewerErrorHeadLimit bytes also go to the watch, and all of it to this program's error output
+// for as long as that takes it (a reader that stalls holds up the viewer, as a terminal would, and
 // never this program's window). Without a reader, the viewer's next write there would end it.
 [[noreturn]] void RelayErrorOutput(int errorsIn, int headOut) {
     ::setsid();
@@ -86,7 +78,7 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
             ::close(fd);
         }
     }
-    std::size_t headLeft = kErrorHeadLimit;
+    std::size_t headLeft = kViewerErrorHeadLimit;
     bool passOn = true;
     char buffer[16384];
     for (;;) {
@@ -127,75 +119,44 @@ bool StartRelay(int errorsIn, int headOut) {
     return true;
 }
 
-// Watches one started viewer: collects the head of its error output from the relay, and notes
+// Watches one started viewer: reads the head of its error output from the relay, and sees
 // whether the viewer ends during the watch. Never writes anywhere, so never blocks.
-class ViewerWatch : public QObject {
+class ViewerWatch : public ViewerWatchPoll {
   public:
     ViewerWatch(pid_t pid, int head, std::string program, MessageBoxCallable report,
                 std::chrono::milliseconds watchTime)
-        : QObject(QCoreApplication::instance()),
+        : ViewerWatchPoll(std::move(program), std::move(report), watchTime),
           pid_(pid),
-          head_(head),
-          program_(std::move(program)),
-          report_(std::move(report)),
-          watchTime_(watchTime) {
-        watched_.start();
-        poll_.callOnTimeout(this, &ViewerWatch::Poll);
-        poll_.start(kPollInterval);
-    }
-
-    ViewerWatch(const ViewerWatch&) = delete;
-    ViewerWatch& operator=(const ViewerWatch&) = delete;
+          head_(head) {}
 
     // The program ending during the watch lets go of the viewer too.
     ~ViewerWatch() override { LetGo(); }
 
   private:
-    void Poll() {
-        ReadHead();
-        if (!ended_) {
-            int status = 0;
-            const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
-            if (ended == pid_) {
-                reaped_ = true;
-                ended_ = true;
-                status_ = status;
-                sinceEnd_.start();
-            } else if ((ended < 0 && errno != EINTR) || watched_.elapsed() >= watchTime_.count()) {
-                reaped_ = reaped_ || ended < 0;  // not ours to reap any more
-                Finish();
-                return;
-            }
+    std::optional<ViewerEnd> Ended(bool& gone) override {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
+            reaped_ = true;
+            return ViewerEnd{WIFEXITED(status) ? WEXITSTATUS(status) : 0,
+                             WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+                             {}};
         }
-        if (!ended_) {
-            return;
+        if (ended < 0 && errno != EINTR) {
+            reaped_ = true;  // not ours to reap any more
+            gone = true;
         }
-        const bool failed =
-            WIFSIGNALED(status_) || (WIFEXITED(status_) && WEXITSTATUS(status_) != 0);
-        // A failure's message may still be on its way through the relay.
-        if (failed && head_ >= 0 && sinceEnd_.elapsed() < kHeadGrace.count()) {
-            return;
-        }
-        const ViewerEnd end{WIFEXITED(status_) ? WEXITSTATUS(status_) : 0,
-                            WIFSIGNALED(status_) ? WTERMSIG(status_) : 0,
-                            ViewerErrorSummary(errorHead_)};
-        const MessageBoxCallable report = report_;
-        const std::string program = program_;
-        Finish();
-        // Last, as the box waits for the user.
-        if (failed && report) {
-            report(ViewerEndedAtOnceMessage(program, end));
-        }
+        return std::nullopt;
     }
 
-    void ReadHead() {
-        char buffer[kErrorHeadLimit];
+    bool OutputOpen() const override { return head_ >= 0; }
+
+    void Drain() override {
+        char buffer[kViewerErrorHeadLimit];
         while (head_ >= 0) {
             const ssize_t n = ::read(head_, buffer, sizeof buffer);
             if (n > 0) {
-                // The relay sends no more than the head; kept to it all the same.
-                errorHead_.append(buffer, std::min(static_cast<std::size_t>(n),
-                                                   kErrorHeadLimit - errorHead_.size()));
+                KeepErrorHead(buffer, static_cast<std::size_t>(n));
             } else if (n == 0) {
                 CloseHead();
             } else if (errno != EINTR) {
@@ -211,13 +172,7 @@ class ViewerWatch : public QObject {
         }
     }
 
-    void Finish() {
-        poll_.stop();
-        LetGo();
-        deleteLater();
-    }
-
-    void LetGo() {
+    void LetGo() override {
         CloseHead();
         if (!reaped_) {
             reaped_ = true;
@@ -227,15 +182,6 @@ class ViewerWatch : public QObject {
 
     const pid_t pid_;
     int head_;
-    const std::string program_;
-    const MessageBoxCallable report_;
-    const std::chrono::milliseconds watchTime_;
-    QTimer poll_;
-    QElapsedTimer watched_;
-    QElapsedTimer sinceEnd_;
-    std::string errorHead_;
-    bool ended_ = false;
-    int status_ = 0;
     bool reaped_ = false;
 };
 

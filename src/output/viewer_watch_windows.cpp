@@ -77,7 +77,10 @@ class ViewerWatch : public ViewerWatchPoll {
         return ViewerEnd{static_cast<int>(status), 0, {}};
     }
 
-    // Anonymous pipes cannot be read without waiting, so only what is there is read.
+    bool OutputOpen() const override { return errorOutput_ != nullptr; }
+
+    // Anonymous pipes cannot be read without waiting, so only what is there is read; what is
+    // read is passed on too.
     void Drain() override {
         char buffer[4096];
         for (int i = 0; i < kViewerReadsPerPoll && errorOutput_ != nullptr; ++i) {
