@@ -64,16 +64,23 @@ nothing="qevxml-request: no display to open the window on (neither DISPLAY nor W
 expect 1 "" "$nothing" --
 one_line "no display"
 expect 1 "" "$nothing" -- -style Fusion -reverse
-x11=":99: no X server answered"
-with=(DISPLAY=:99)
+# A display number that no X server of this machine holds: no lock file, no socket file and no
+# socket in the abstract namespace, which programs in other file systems' roots share too.
+silent=99
+while [[ -e /tmp/.X$silent-lock || -e /tmp/.X11-unix/X$silent ]] ||
+    grep -q "@/tmp/.X11-unix/X$silent\$" /proc/net/unix 2>/dev/null; do
+    silent=$((silent + 1))
+done
+x11=":$silent: no X server answered"
+with=("DISPLAY=:$silent")
 expect 1 "" "qevxml-request: no display to open the window on (tried X11 at DISPLAY=$x11)" --
-one_line "DISPLAY=:99"
+one_line "DISPLAY=:$silent"
 with=()
-expect 1 "" "qevxml-request: no display to open the window on (tried X11 at DISPLAY=$x11)" -- --display :99
+expect 1 "" "qevxml-request: no display to open the window on (tried X11 at DISPLAY=$x11)" -- --display :$silent
 with=(WAYLAND_DISPLAY=wayland-qevxml-none)
 expect 1 "" "qevxml-request: no display to open the window on (tried Wayland at WAYLAND_DISPLAY=wayland-qevxml-none: *; X11 (DISPLAY is not set): no X server answered)" --
 one_line "WAYLAND_DISPLAY alone"
-with=(DISPLAY=:99 QT_QPA_PLATFORM=no-such-platform)
+with=("DISPLAY=:$silent" QT_QPA_PLATFORM=no-such-platform)
 expect 1 "" "qevxml-request: no display to open the window on (tried the Qt platform \"no-such-platform\": no such plugin)" --
 one_line "an unknown platform"
 # A platform named by Qt's option starts the window, which runs until it is stopped.
