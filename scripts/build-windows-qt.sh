@@ -69,6 +69,12 @@ options=(
     -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_doubleconversion=OFF
 )
+# From 6.8 the font database declares its DirectWrite font loader with DirectWrite alone but
+# defines it only with Direct2D as well, so it does not compile without Direct2D; without
+# DirectWrite the font engine is GDI, as 6.4's default is.
+if dpkg --compare-versions "$qt_version" ge 6.8~; then
+    options+=(-DFEATURE_directwrite=OFF)
+fi
 
 key_text=$(printf '%s\n' "$qt_version" "$compiler_version" "${options[@]}" && cat "$toolchain")
 key="$upstream-$(sha256sum <<<"$key_text" | cut -c 1-12)"
