@@ -49,12 +49,15 @@ show_window() {
 
 # Display with Notepad, driven through the window: a DUNS number and Basic Info (the account's
 # defaults do for the rest), then Output to Notepad and Display QEVXMLRequest, clicked at their
-# places in the window's fixed layout. The sample file must appear in the program's folder and
-# Notepad must be started on it.
+# places in the form's fixed layout, below the menu bar (whatever of the window's height the
+# 815-pixel form leaves). The sample file must appear in the program's folder and Notepad must
+# be started on it.
 display_in_notepad() {
-    local id=$1 folder=$2 sample
+    local id=$1 folder=$2 sample height
+    height=$(xdotool getwindowgeometry "$id" | sed -n 's/^ *Geometry: [0-9]*x\([0-9]*\)$/\1/p')
+    local top=$((height - 815))
     click() {
-        xdotool mousemove --window "$id" "$1" "$2" click 1
+        xdotool mousemove --window "$id" "$1" $(($2 + top)) click 1
         sleep 0.3
     }
     click 155 350
