@@ -3,7 +3,13 @@
 # portable zip and as an NSIS installer.
 
 # The plugins Qt loads by name at run time, which no import table mentions.
-set(qevxml_qt_plugins Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
+set(qevxml_qt_plugins Qt6::QWindowsIntegrationPlugin)
+# The Windows (Vista) style: a plugin of its own up to Qt 6.6, in the modern Windows styles' since.
+if(TARGET Qt6::QModernWindowsStylePlugin)
+    list(APPEND qevxml_qt_plugins Qt6::QModernWindowsStylePlugin)
+else()
+    list(APPEND qevxml_qt_plugins Qt6::QWindowsVistaStylePlugin)
+endif()
 if(TARGET Qt6::QSchannelBackendPlugin)
     list(APPEND qevxml_qt_plugins Qt6::QSchannelBackendPlugin)
 endif()

@@ -69,11 +69,11 @@ options=(
     -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_doubleconversion=OFF
 )
-# From 6.8 the font database declares its DirectWrite font loader with DirectWrite alone but
-# defines it only with Direct2D as well, so it does not compile without Direct2D; without
-# DirectWrite the font engine is GDI, as 6.4's default is.
+# From 6.8 the font database needs DirectWrite (it does not compile without) and defines its
+# DirectWrite font loader only with Direct2D as well; the font engine stays GDI without
+# DirectWrite 3, as in 6.4.
 if dpkg --compare-versions "$qt_version" ge 6.8~; then
-    options+=(-DFEATURE_directwrite=OFF)
+    options=("${options[@]/-DFEATURE_direct2d=OFF/-DFEATURE_direct2d=ON}")
 fi
 
 key_text=$(printf '%s\n' "$qt_version" "$compiler_version" "${options[@]}" && cat "$toolchain")

@@ -94,9 +94,12 @@ programs=("$folder"/*/qevxml-request.exe)
 ((${#programs[@]} == 1)) && [[ -f "${programs[0]}" ]] || fail "the zip holds no qevxml-request.exe in a folder of its own"
 portable=${programs[0]}
 for file in LICENSE.txt licences/Qt.txt licences/LGPL-3.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll libstdc++-6.dll libwinpthread-1.dll libgcc_s_seh-1.dll; do
+    libstdc++-6.dll libwinpthread-1.dll libgcc_s_seh-1.dll; do
     [[ -f "$(dirname "$portable")/$file" ]] || fail "the zip lacks $file"
 done
+# The Vista style's plugin, by its name before Qt 6.7 or after.
+[[ -f "$(dirname "$portable")/styles/qwindowsvistastyle.dll" ||
+    -f "$(dirname "$portable")/styles/qmodernwindowsstyle.dll" ]] || fail "the zip lacks the Vista style"
 [[ $(version_of "$portable") == "qevxml-request $version" ]] ||
     fail "--version of the zip's program: $(version_of "$portable")"
 id=$(show_window "$portable") || fail "the zip's program showed no window"
