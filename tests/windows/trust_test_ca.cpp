@@ -1,4 +1,4 @@
-// Adds the tests' certificate authority to the machine's Root store of the private Wine prefix
+// Adds the tests' certificate authority to the user's Root store of the private Wine prefix
 // that make windows-test runs in: Wine cannot import a certificate-only PKCS #12, which is how
 // Qt's Schannel backend loads a trust file, so under Wine Send is tested against the system
 // store instead. Never run on a machine of one's own: it changes what that machine trusts.
@@ -30,8 +30,10 @@ int main(int argc, char* argv[]) {
     std::vector<BYTE> der(size);
     CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
                          der.data(), &size, nullptr, nullptr);
+    // The user's store: newer Wine rebuilds the machine's from the build machine's own roots,
+    // which would drop this one again.
     HCERTSTORE root =
-        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
     if (root == nullptr ||
         !CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, der.data(), size,
                                           CERT_STORE_ADD_REPLACE_EXISTING, nullptr)) {
