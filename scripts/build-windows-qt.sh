@@ -36,6 +36,13 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-mul
 # Windows (Vista) style come with Gui and Widgets. Debian's source lacks src/3rdparty/wintab,
 # hence no tablet events; INPUT_opengl=no, since FEATURE_opengl=OFF alone keeps dynamic OpenGL.
 # The DirectWrite 3 font database (not Qt's default engine) does not link with mingw-w64 in 6.4.
+# From 6.8 the font database needs DirectWrite (it does not compile without) and defines its
+# DirectWrite font loader only with Direct2D as well; the font engine stays GDI without
+# DirectWrite 3, as in 6.4.
+direct2d=OFF
+if dpkg --compare-versions "$qt_version" ge 6.8~; then
+    direct2d=ON
+fi
 options=(
     -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=ON
@@ -53,7 +60,7 @@ options=(
     -DFEATURE_opengl=OFF
     -DINPUT_opengl=no
     -DFEATURE_vulkan=OFF
-    -DFEATURE_direct2d=OFF
+    "-DFEATURE_direct2d=$direct2d"
     -DFEATURE_directwrite3=OFF
     -DFEATURE_tabletevent=OFF
     -DFEATURE_sql=OFF
@@ -69,12 +76,6 @@ options=(
     -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_doubleconversion=OFF
 )
-# From 6.8 the font database needs DirectWrite (it does not compile without) and defines its
-# DirectWrite font loader only with Direct2D as well; the font engine stays GDI without
-# DirectWrite 3, as in 6.4.
-if dpkg --compare-versions "$qt_version" ge 6.8~; then
-    options=("${options[@]/-DFEATURE_direct2d=OFF/-DFEATURE_direct2d=ON}")
-fi
 
 key_text=$(printf '%s\n' "$qt_version" "$compiler_version" "${options[@]}" && cat "$toolchain")
 key="$upstream-$(sha256sum <<<"$key_text" | cut -c 1-12)"

@@ -26,6 +26,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "message_box.h"
 #include "text_edge.h"
@@ -513,28 +514,32 @@ QString ResponseWindow::SaveTableTo(const QString& path) const {
     return WriteExactly(path, ToCsv(table_));
 }
 
-void ResponseWindow::SaveBody() {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save Response As"),
-                                                      QStringLiteral("QEVXMLResponse.xml"),
-                                                      tr("XML files (*.xml);;All files (*)"));
+namespace {
+
+// Asks where to save, then saves there; a failure is told in a box.
+void AskAndSave(QWidget* parent, const QString& caption, const QString& suggested,
+                const QString& filter, const std::function<QString(const QString&)>& save) {
+    const QString path = QFileDialog::getSaveFileName(parent, caption, suggested, filter);
     if (path.isEmpty()) {
         return;
     }
-    if (const QString error = SaveBodyTo(path); !error.isEmpty()) {
-        ShowMessageBox(this, error.toStdString());
+    if (const QString error = save(path); !error.isEmpty()) {
+        ShowMessageBox(parent, error.toStdString());
     }
 }
 
+}  // namespace
+
+void ResponseWindow::SaveBody() {
+    AskAndSave(this, tr("Save Response As"), QStringLiteral("QEVXMLResponse.xml"),
+               tr("XML files (*.xml);;All files (*)"),
+               [this](const QString& path) { return SaveBodyTo(path); });
+}
+
 void ResponseWindow::SaveTable() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Save Table as CSV"), FromUtf8(table_.recordName) + QStringLiteral(".csv"),
-        tr("CSV files (*.csv);;All files (*)"));
-    if (path.isEmpty()) {
-        return;
-    }
-    if (const QString error = SaveTableTo(path); !error.isEmpty()) {
-        ShowMessageBox(this, error.toStdString());
-    }
+    AskAndSave(this, tr("Save Table as CSV"), FromUtf8(table_.recordName) + QStringLiteral(".csv"),
+               tr("CSV files (*.csv);;All files (*)"),
+               [this](const QString& path) { return SaveTableTo(path); });
 }
 
 void ResponseWindow::OpenFind() {

@@ -34,6 +34,21 @@ class TestKey {
     std::wstring subkey_;
 };
 
+// One registry value and what reading it gives.
+struct Case {
+    const char* name;
+    DWORD type;  // REG_NONE: no value at all
+    std::vector<BYTE> data;
+    QString value;
+    QString problem;  // after the value's name
+};
+
+// A REG_DWORD's bytes.
+std::vector<BYTE> Dword(DWORD number) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(&number);
+    return std::vector<BYTE>(bytes, bytes + sizeof number);
+}
+
 // A string's UTF-16 bytes, with the terminating NUL when asked.
 std::vector<BYTE> Utf16(const std::wstring& text, bool terminated = true) {
     const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
@@ -47,15 +62,6 @@ TEST(RegistryPassword, IsReadExactlyOrTheUserIsTold) {
     const QString kNotAString =
         "is not a string value (REG_SZ). Make it a string value (REG_SZ) "
         "that holds the password.";
-    struct Case {
-        const char* name;
-        DWORD type;  // REG_NONE: no value at all
-        std::vector<BYTE> data;
-        QString password;
-        QString problem;  // after the value's name
-    };
-    const DWORD dword = 42;
-    const auto* dwordBytes = reinterpret_cast<const BYTE*>(&dword);
     const Case cases[] = {
         {"no value", REG_NONE, {}, "WOLFGRIN", ""},
         {"plain", REG_SZ, Utf16(L"S3cret"), "S3cret", ""},
@@ -70,8 +76,7 @@ TEST(RegistryPassword, IsReadExactlyOrTheUserIsTold) {
          "holds a NUL character inside the password. Make it a string value (REG_SZ) that "
          "holds the password."},
         {"an odd number of bytes", REG_SZ, {'a', 0, 'b'}, "", kNotAString},
-        {"a number", REG_DWORD, std::vector<BYTE>(dwordBytes, dwordBytes + sizeof dword), "",
-         kNotAString},
+        {"a number", REG_DWORD, Dword(42), "", kNotAString},
         {"a list of strings", REG_MULTI_SZ, Utf16(std::wstring(L"a\0b\0", 4)), "", kNotAString},
         {"an expandable string", REG_EXPAND_SZ, Utf16(L"%USERNAME%"), "", kNotAString},
     };
@@ -82,7 +87,7 @@ TEST(RegistryPassword, IsReadExactlyOrTheUserIsTold) {
             key.Set(c.type, c.data);
         }
         const DefaultPasswordSetting setting = ReadDefaultPasswordFromRegistry(key.subkey());
-        EXPECT_EQ(setting.password, c.password);
+        EXPECT_EQ(setting.password, c.value);
         EXPECT_EQ(setting.problem,
                   c.problem.isEmpty()
                       ? QString()
@@ -101,15 +106,6 @@ TEST(RegistryTrustFile, IsReadExactlyOrSendIsStoppedWithTheReason) {
     const QString kNotAString =
         "is not a string value (REG_SZ). Make it a string value (REG_SZ) that holds the file's "
         "name.";
-    struct Case {
-        const char* name;
-        DWORD type;  // REG_NONE: no value at all
-        std::vector<BYTE> data;
-        QString path;
-        QString problem;  // after the value's name
-    };
-    const DWORD dword = 42;
-    const auto* dwordBytes = reinterpret_cast<const BYTE*>(&dword);
     const Case cases[] = {
         {"no value", REG_NONE, {}, "", ""},
         {"backslashes", REG_SZ, Utf16(L"C:\\certs\\x41\\ca.pem"), "C:\\certs\\x41\\ca.pem", ""},
@@ -118,8 +114,7 @@ TEST(RegistryTrustFile, IsReadExactlyOrSendIsStoppedWithTheReason) {
         {"a NUL inside", REG_SZ, Utf16(std::wstring(L"C:\\a\0b", 6)), "",
          "holds a NUL character inside the file's name. Make it a string value (REG_SZ) that "
          "holds the file's name."},
-        {"a number", REG_DWORD, std::vector<BYTE>(dwordBytes, dwordBytes + sizeof dword), "",
-         kNotAString},
+        {"a number", REG_DWORD, Dword(42), "", kNotAString},
         {"an expandable string", REG_EXPAND_SZ, Utf16(L"%USERPROFILE%\\ca.pem"), "", kNotAString},
     };
     for (const Case& c : cases) {
@@ -130,7 +125,7 @@ TEST(RegistryTrustFile, IsReadExactlyOrSendIsStoppedWithTheReason) {
             key.Set(c.type, c.data, L"TrustFile");
         }
         const TrustFileSetting setting = ReadTrustFileFromRegistry(key.subkey());
-        EXPECT_EQ(setting.path, c.path);
+        EXPECT_EQ(setting.path, c.value);
         EXPECT_EQ(setting.problem,
                   c.problem.isEmpty()
                       ? QString()
