@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "ui/message_box.h"
-#include "ui/text_lines_view.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/text_lines_view.h"
 
 namespace qevxml::bench {
 namespace {

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "output/form_post.h"
-#include "output/request_sender.h"
+#include "send/request_sender.h"
 #include "service/test_service.h"
-#include "ui/response_window.h"
-#include "ui/text_lines_view.h"
+#include "ui/response/response_window.h"
+#include "ui/widgets/text_lines_view.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/program_environment.h"
 #include "box_text.h"
-#include "ui/request_creation_form.h"
-#include "ui/text_edge.h"
+#include "ui/form/request_creation_form.h"
+#include "ui/widgets/text_edge.h"
 
 namespace qevxml::bench {
 namespace {

@@ -29,10 +29,10 @@
 #include "output/sample_file.h"
 #include "process_figures.h"
 #include "request/request_builder.h"
-#include "ui/form_layout.h"
-#include "ui/request_creation_form.h"
-#include "ui/request_creation_window.h"
-#include "ui/text_edge.h"
+#include "ui/form/form_layout.h"
+#include "ui/form/request_creation_form.h"
+#include "ui/form/request_creation_window.h"
+#include "ui/widgets/text_edge.h"
 
 namespace qevxml::bench {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "output/response_document.h"
+#include "send/response_document.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "output/response_document.h"
+#include "send/response_document.h"
 
 namespace {
 

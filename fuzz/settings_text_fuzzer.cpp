@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "ui/default_password.h"
+#include "settings/default_password.h"
 
 namespace qevxml::fuzz {
 namespace {

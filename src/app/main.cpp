@@ -17,14 +17,15 @@
 #include <vector>
 
 #include "app/program_environment.h"
+#include "app/setting_problems.h"
 #include "identity/program_identity.h"
 #include "output/standard_streams.h"
-#include "ui/app_icon.h"
-#include "ui/form_layout.h"
-#include "ui/program_settings.h"
-#include "ui/request_creation_form.h"
-#include "ui/request_creation_window.h"
-#include "ui/send_command.h"
+#include "settings/program_settings.h"
+#include "ui/form/form_layout.h"
+#include "ui/form/request_creation_form.h"
+#include "ui/form/request_creation_window.h"
+#include "ui/form/send_command.h"
+#include "ui/widgets/app_icon.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "program_environment.h"
+#include "app/program_environment.h"
 
 #include <QApplication>
 
 #include "identity/program_identity.h"
 #include "output/platform.h"
 #include "output/viewer_watch.h"
-#include "ui/message_box.h"
+#include "ui/widgets/message_box.h"
 
 namespace qevxml {
 

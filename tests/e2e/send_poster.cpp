@@ -10,8 +10,8 @@
 
 #include "browser_test_request.h"
 #include "output/form_post.h"
-#include "output/request_sender.h"
 #include "request/request_builder.h"
+#include "send/request_sender.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,0 +1,18 @@
+// The program's settings, read once at start.
+#pragma once
+
+#include "settings/default_password.h"
+#include "settings/trust_file_setting.h"
+
+namespace qevxml {
+
+struct ProgramSettings {
+    DefaultPasswordSetting defaultPassword;
+    TrustFileSetting trustFile;
+};
+
+// From DefaultPasswordSettingsFile(), read once for every setting, or on Windows from the
+// registry key HKEY_CURRENT_USER\Software\QEVXML\qevxml-request.
+ProgramSettings ReadProgramSettings();
+
+}  // namespace qevxml

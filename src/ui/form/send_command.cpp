@@ -1,0 +1,152 @@
+#include "ui/form/send_command.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "output/form_post.h"
+#include "output/post_page.h"
+#include "request/request_builder.h"
+#include "ui/form/request_creation_form.h"
+#include "ui/response/response_window.h"
+#include "ui/widgets/text_edge.h"
+
+namespace qevxml {
+
+namespace {
+
+constexpr int kTickMs = 200;
+
+QString Size(std::int64_t bytes) {
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+bool AskUnencrypted(QWidget* window, const QString& host) {
+    QMessageBox box(QMessageBox::Warning, window->windowTitle(),
+                    QObject::tr("The QEVXML URL starts with http:, so the request and its "
+                                "password would travel to %1 unencrypted, readable on the way.\n\n"
+                                "Send it all the same?")
+                        .arg(host),
+                    QMessageBox::Yes | QMessageBox::No, window);
+    box.setObjectName(QStringLiteral("unencryptedQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+SendCommand::SendCommand(RequestCreationForm* form, QWidget* window, QWidget* progressParent)
+    : QObject(window), form_(form), window_(window) {
+    progress_ = new QWidget(progressParent);
+    progress_->setObjectName(QStringLiteral("sendProgress"));
+    progress_->setAccessibleName(tr("Send progress"));
+    auto* layout = new QHBoxLayout(progress_);
+    layout->setContentsMargins(4, 0, 4, 0);
+    progressLine_ = new QLabel(progress_);
+    progressLine_->setObjectName(QStringLiteral("sendProgressLine"));
+    progressLine_->setTextFormat(Qt::PlainText);
+    cancelButton_ = new QToolButton(progress_);
+    cancelButton_->setObjectName(QStringLiteral("sendCancel"));
+    cancelButton_->setText(tr("Cancel"));
+    cancelButton_->setToolTip(tr("Stop sending the request (Esc)"));
+    layout->addWidget(progressLine_);
+    layout->addWidget(cancelButton_);
+    progress_->setVisible(false);
+    connect(cancelButton_, &QToolButton::clicked, this, &SendCommand::Cancel);
+
+    ticker_ = new QTimer(this);
+    ticker_->setInterval(kTickMs);
+    connect(ticker_, &QTimer::timeout, this, &SendCommand::UpdateProgress);
+}
+
+SendCommand::~SendCommand() = default;
+
+void SendCommand::Send() {
+    const OutputEnvironment& environment = form_->Environment();
+    if (Running()) {
+        environment.showMessageBox(
+            "A request is being sent already. Wait for its answer or cancel it first.");
+        return;
+    }
+    const std::string urlText = form_->UrlText();
+    if (!PostUrlPasses(urlText)) {
+        environment.showMessageBox(std::string(kUrlMessage));
+        return;
+    }
+    const std::string request = CreateRequestXML(form_->ReadFormValues(), environment.showReport);
+    if (request.empty()) {
+        return;  // the builder has shown its report
+    }
+    const std::string address = FormActionUrl(urlText);
+    const QUrl url(QString::fromStdString(address), QUrl::TolerantMode);
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
+        const QString host = url.host().isEmpty() ? url.toString(QUrl::RemoveUserInfo) : url.host();
+        const bool send = askUnencrypted_ ? askUnencrypted_(host) : AskUnencrypted(window_, host);
+        if (!send) {
+            return;
+        }
+    }
+
+    if (!trust_.problem.isEmpty()) {
+        environment.showMessageBox(trust_.problem.toStdString());
+        return;
+    }
+    SendOptions options;
+    if (fixedOptions_) {
+        options = *fixedOptions_;
+    } else {
+        options.trustFile = trust_.path.toStdString();
+    }
+    sender_ = std::make_unique<RequestSender>(options);
+    last_ = {};
+    const std::string error = sender_->Start(
+        address, FormPostBody(request), [this](const SendProgress& progress) { last_ = progress; },
+        [this](SendResult result) { Finished(std::move(result)); });
+    if (!error.empty()) {
+        environment.showMessageBox(error);
+        return;
+    }
+    clock_.start();
+    UpdateProgress();
+    progress_->setVisible(true);
+    ticker_->start();
+    emit runningChanged(true);
+}
+
+void SendCommand::Cancel() {
+    if (Running()) {
+        sender_->Cancel();
+    }
+}
+
+void SendCommand::UpdateProgress() {
+    const qint64 elapsed = clock_.elapsed();
+    progressLine_->setText(tr("Sending: %1 sent, %2 received, %3 s")
+                               .arg(Size(last_.sent), Size(last_.received))
+                               .arg(static_cast<double>(elapsed) / 1000.0, 0, 'f', 1));
+}
+
+void SendCommand::Finished(SendResult result) {
+    ticker_->stop();
+    progress_->setVisible(false);
+    emit runningChanged(false);
+    switch (result.outcome) {
+        case SendResult::Outcome::Cancelled:
+            return;
+        case SendResult::Outcome::Failed:
+            form_->Environment().showMessageBox(result.error);
+            return;
+        case SendResult::Outcome::Answered:
+            break;
+    }
+    auto* window = new ResponseWindow(std::move(result), window_);
+    window->show();
+    emit responseShown(window);
+}
+
+}  // namespace qevxml

@@ -1,0 +1,294 @@
+// Send against the local test service: answers, error statuses, redirects, certificates,
+// limits and cancelling, over real HTTPS on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <optional>
+
+#include "output/form_post.h"
+#include "send/request_sender.h"
+#include "service/test_service.h"
+
+namespace qevxml {
+namespace {
+
+using testing::TestCertificate;
+using testing::TestService;
+
+constexpr char kPassword[] = "S3cret-Pass";
+const std::string kRequest = std::string(
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QEVXMLRequest "
+                                 "version=\"2.07\"><Password>") +
+                             kPassword + "</Password></QEVXMLRequest>";
+
+SendOptions Trusting(SendLimits limits = {}) {
+    return {limits, TestCertificate("ca.pem").toStdString()};
+}
+
+// Runs one send to its end and returns what done reported.
+SendResult SendAndWait(RequestSender& sender, const QString& url,
+                       std::string body = FormPostBody(kRequest)) {
+    std::optional<SendResult> result;
+    QEventLoop loop;
+    const std::string error =
+        sender.Start(url.toStdString(), std::move(body), {}, [&](SendResult outcome) {
+            result = std::move(outcome);
+            loop.quit();
+        });
+    EXPECT_EQ(error, "");
+    if (!error.empty()) {
+        return {};
+    }
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(result.has_value()) << "no answer within 30 s";
+    return result.value_or(SendResult{});
+}
+
+TEST(RequestSenderTest, PostsTheFormAndReturnsTheAnswerExactly) {
+    TestService service;
+    RequestSender sender(Trusting());
+    const SendResult result = SendAndWait(sender, service.Url(QStringLiteral("/records")));
+    EXPECT_EQ(result.outcome, SendResult::Outcome::Answered) << result.error;
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.reason, "OK");
+    EXPECT_EQ(result.contentType, "text/xml; charset=utf-8");
+    EXPECT_EQ(result.body, TestService::kRecords.toStdString());
+    EXPECT_GE(result.firstByteMs, 0);
+    EXPECT_GE(result.elapsedMs, result.firstByteMs);
+    ASSERT_EQ(service.posts().size(), 1);
+    EXPECT_EQ(service.posts()[0].method, "POST");
+    EXPECT_EQ(service.posts()[0].contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(service.posts()[0].body.toStdString(), FormPostBody(kRequest));
+}
+
+// What each fixture leads to; no message ever holds the password.
+struct Case {
+    const char* name;
+    const char* path;
+    SendResult::Outcome outcome;
+    int status;
+    std::vector<const char*> errorHolds;
+    int posts;  // that reached the service
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.path;
+}
+
+class FixtureTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FixtureTest, EndsAsExpected) {
+    const Case& c = GetParam();
+    TestService service;
+    service.SetSlowDelay(std::chrono::milliseconds(5000));
+    RequestSender sender(Trusting(
+        {std::chrono::milliseconds(5000), std::chrono::milliseconds(1500), std::int64_t{1} << 20}));
+    const SendResult result = SendAndWait(sender, service.Url(QString::fromLatin1(c.path)));
+    EXPECT_EQ(result.outcome, c.outcome) << result.error;
+    EXPECT_EQ(result.status, c.status);
+    for (const char* piece : c.errorHolds) {
+        EXPECT_NE(result.error.find(piece), std::string::npos) << result.error;
+    }
+    EXPECT_EQ(result.error.find(kPassword), std::string::npos);
+    EXPECT_EQ(service.posts().size(), c.posts);
+}
+
+using Outcome = SendResult::Outcome;
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FixtureTest,
+    ::testing::Values(
+        Case{"ErrorStatusIsAnAnswer", "/error", Outcome::Answered, 500, {}, 1},
+        Case{"NotXmlIsAnAnswer", "/text", Outcome::Answered, 200, {}, 1},
+        Case{"RedirectOnTheSameServerIsFollowed", "/redirect-same", Outcome::Answered, 200, {}, 2},
+        Case{"RedirectToAnotherHostIsRefused",
+             "/redirect-away",
+             Outcome::Failed,
+             307,
+             {"127.0.0.1 redirected the request to https://localhost:", "not followed"},
+             1},
+        Case{"RedirectToHttpIsRefused",
+             "/redirect-http",
+             Outcome::Failed,
+             307,
+             {"to http://127.0.0.1:", "without encryption"},
+             1},
+        Case{"ClosedMidAnswer", "/close", Outcome::Failed, 200, {"closed the connection"}, 1},
+        Case{"SlowAnswerMeetsTheOverallLimit",
+             "/slow",
+             Outcome::Failed,
+             0,
+             {"did not complete its answer within 1.5 s"},
+             1},
+        Case{"HugeAnswerIsRefusedByItsLength",
+             "/huge?bytes=4194304",
+             Outcome::Failed,
+             200,
+             {"larger than the limit of 1 MB"},
+             1},
+        Case{"HugeAnswerIsRefusedWhileItStreams",
+             "/huge?bytes=4194304&length=no",
+             Outcome::Failed,
+             200,
+             {"larger than the limit of 1 MB"},
+             1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RequestSenderTest, RefusesACertificateForAnotherNameNamingHostAndReason) {
+    TestService service(TestService::Certificate::kOtherName);
+    RequestSender sender(Trusting());
+    const SendResult result = SendAndWait(sender, service.Url(QStringLiteral("/records")));
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_NE(result.error.find("The certificate of 127.0.0.1 was refused: "), std::string::npos)
+        << result.error;
+    EXPECT_NE(result.error.find("host name did not match"), std::string::npos) << result.error;
+    EXPECT_TRUE(service.posts().empty());
+}
+
+TEST(RequestSenderTest, TrustsOnlyTheSystemStoreWithoutTheTrustFile) {
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(TestCertificate("ca.pem"));
+    ASSERT_EQ(ca.size(), 1);
+    if (QSslConfiguration::systemCaCertificates().contains(ca[0])) {
+        GTEST_SKIP() << "the tests' CA is in this system's store (as in the Wine run's prefix)";
+    }
+    TestService service;
+    RequestSender sender;
+    const SendResult result = SendAndWait(sender, service.Url(QStringLiteral("/records")));
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_NE(result.error.find("The certificate of 127.0.0.1 was refused"), std::string::npos)
+        << result.error;
+    EXPECT_TRUE(service.posts().empty());
+}
+
+TEST(RequestSenderTest, RefusedConnectionSaysSo) {
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    RequestSender sender(Trusting());
+    const SendResult result =
+        SendAndWait(sender, QStringLiteral("https://127.0.0.1:%1/records").arg(port));
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.error, "127.0.0.1 refused the connection (port " + std::to_string(port) +
+                                "): no service is listening there.");
+}
+
+// Failures before any HTTP: the name, the connection and the handshake, each told as itself.
+TEST(RequestSenderTest, ConnectionFailuresSayWhatHappened) {
+    // Takes connections and never speaks, or refuses every TLS hello (a fatal handshake_failure
+    // alert, as a server that shares no TLS version or cipher with the program sends).
+    QTcpServer silent;
+    QTcpServer refusing;
+    QList<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) {
+            held << socket;
+        }
+    });
+    QObject::connect(&refusing, &QTcpServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket* socket = refusing.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write(QByteArray::fromHex("15030100020228"));
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(refusing.listen(QHostAddress::LocalHost, 0));
+    const struct {
+        QString url;
+        std::string error;
+    } cases[] = {
+        {QStringLiteral("https://qevxml-test.invalid/QEVXML"),
+         "The host qevxml-test.invalid was not found. Check the QEVXML URL"},
+        {QStringLiteral("https://127.0.0.1:%1/QEVXML").arg(silent.serverPort()),
+         "No connection to 127.0.0.1 within 1 s."},
+        {QStringLiteral("https://127.0.0.1:%1/QEVXML").arg(refusing.serverPort()),
+         "The secure connection to 127.0.0.1 failed: "},
+    };
+    for (const auto& c : cases) {
+        RequestSender sender(Trusting({std::chrono::milliseconds(1000),
+                                       std::chrono::milliseconds(20000), std::int64_t{1} << 20}));
+        const SendResult result = SendAndWait(sender, c.url);
+        EXPECT_EQ(result.outcome, Outcome::Failed) << c.url.toStdString();
+        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
+        EXPECT_EQ(result.error.find(kPassword), std::string::npos);
+    }
+    qDeleteAll(held);
+}
+
+TEST(RequestSenderTest, CancelEndsTheSendAndASecondWaitsForTheFirst) {
+    TestService service;
+    RequestSender sender(Trusting());
+    std::optional<SendResult> result;
+    ASSERT_EQ(
+        sender.Start(service.Url(QStringLiteral("/slow")).toStdString(), FormPostBody(kRequest), {},
+                     [&](SendResult outcome) { result = std::move(outcome); }),
+        "");
+    EXPECT_TRUE(sender.Running());
+    EXPECT_EQ(sender.Start(service.Url(QStringLiteral("/records")).toStdString(),
+                           FormPostBody(kRequest), {}, [](SendResult) { FAIL(); }),
+              "A request is being sent already. Wait for its answer or cancel it first.");
+    QTimer::singleShot(300, [&] { sender.Cancel(); });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (result) {
+            loop.quit();
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->outcome, Outcome::Cancelled);
+    EXPECT_FALSE(sender.Running());
+    // The next send runs once the first has ended.
+    const SendResult next = SendAndWait(sender, service.Url(QStringLiteral("/records")));
+    EXPECT_EQ(next.outcome, Outcome::Answered) << next.error;
+}
+
+TEST(RequestSenderTest, RefusesBeforeSendingWhatCannotBeSent) {
+    const struct {
+        const char* trustFile;
+        const char* url;
+        const char* error;
+    } cases[] = {
+        {"/nonexistent/ca.pem", "https://127.0.0.1:1/",
+         "The trust file /nonexistent/ca.pem cannot be read"},
+        {QEVXML_SOURCE_FILE, "https://127.0.0.1:1/", "holds no certificate in PEM form"},
+        {"", "ftp://example.com/QEVXML", "is not an address that can be sent to"},
+        {"", "https://user:pw@/QEVXML", "is not an address that can be sent to"},
+    };
+    for (const auto& c : cases) {
+        RequestSender sender(SendOptions{{}, c.trustFile});
+        const std::string error =
+            sender.Start(c.url, "x", {}, [](SendResult) { FAIL() << "reported"; });
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find("pw"), std::string::npos) << error;
+        EXPECT_FALSE(sender.Running());
+    }
+}
+
+}  // namespace
+}  // namespace qevxml
+
+int main(int argc, char* argv[]) {
+    // No proxy of the environment between the tests and their own service.
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        qunsetenv(name);
+    }
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
