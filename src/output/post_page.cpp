@@ -1,38 +1,12 @@
 #include "post_page.h"
 
+#include "request/markup_escape.h"
 #include "request/request_builder.h"
 #include "request/text.h"
 #include "sample_file.h"
 #include "viewer.h"
 
 namespace qevxml {
-
-namespace {
-
-// Text and attribute values alike: the browser gives back exactly the text, and nothing in it
-// can end the text area or the action value.
-void AppendHtmlEscaped(std::string& page, std::string_view text) {
-    for (const char character : text) {
-        switch (character) {
-            case '&':
-                page += "&amp;";
-                break;
-            case '<':
-                page += "&lt;";
-                break;
-            case '>':
-                page += "&gt;";
-                break;
-            case '"':
-                page += "&quot;";
-                break;
-            default:
-                page += character;
-        }
-    }
-}
-
-}  // namespace
 
 bool PostUrlPasses(std::string_view urlText) {
     return AsciiUpper(urlText.substr(0, 4)) == "HTTP";

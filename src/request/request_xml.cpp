@@ -1,69 +1,15 @@
 #include "request_xml.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <utility>
 
-#include "internal/word_scan.h"
+#include "markup_escape.h"
 
 namespace qevxml {
 
 namespace {
-
-std::string_view XmlEntity(char c) {
-    switch (c) {
-        case '&':
-            return "&amp;";
-        case '<':
-            return "&lt;";
-        case '>':
-            return "&gt;";
-        case '\r':
-            return "&#13;";
-        default:
-            return {};
-    }
-}
-
-bool IsEntityByte(char c) {
-    return c == '&' || c == '<' || c == '>' || c == '\r';
-}
-
-// The position of the first byte at or after `from` that is written as an entity, or the size.
-std::size_t FindEntityByte(std::string_view value, std::size_t from) {
-    using namespace internal::word_scan;
-    if constexpr (kAvailable) {
-        for (; from + 8 <= value.size(); from += 8) {
-            const std::uint64_t word = LoadWord(&value[from]);
-            const std::uint64_t bits = BytesEqualTo(word, '&') | BytesEqualTo(word, '<') |
-                                       BytesEqualTo(word, '>') | BytesEqualTo(word, '\r');
-            if (bits != 0) {
-                return from + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
-            }
-        }
-    }
-    for (; from < value.size(); ++from) {
-        if (IsEntityByte(value[from])) {
-            return from;
-        }
-    }
-    return value.size();
-}
-
-// Appends each run of plain bytes whole and each entity in its byte's place.
-void AppendEscaped(std::string& out, std::string_view value) {
-    std::size_t plainFrom = 0;
-    for (std::size_t entity = FindEntityByte(value, 0); entity < value.size();
-         entity = FindEntityByte(value, plainFrom)) {
-        out.append(value.substr(plainFrom, entity - plainFrom));
-        out.append(XmlEntity(value[entity]));
-        plainFrom = entity + 1;
-    }
-    out.append(value.substr(plainFrom));
-}
 
 constexpr std::string_view kHead =
     R"(<?xml version="1.0" encoding="UTF-8"?><QEVXMLRequest version="2.07">)";
@@ -105,7 +51,7 @@ class XmlWriter {
     void Raw(std::string_view text) { out_.append(text); }
     void Open(std::string_view name) { out_.append("<").append(name).append(">"); }
     void Close(std::string_view name) { out_.append("</").append(name).append(">"); }
-    void Escaped(std::string_view value) { AppendEscaped(out_, value); }
+    void Escaped(std::string_view value) { AppendXmlText(out_, value); }
     void Element(std::string_view name, std::string_view value) {
         Open(name);
         Escaped(value);
@@ -192,13 +138,6 @@ void WriteRequestedData(XmlWriter& xml, const RequestFormValues& values) {
 }
 
 }  // namespace
-
-std::string EscapeXmlText(std::string_view value) {
-    std::string escaped;
-    escaped.reserve(value.size());
-    AppendEscaped(escaped, value);
-    return escaped;
-}
 
 std::string FormatRequestXML(const RequestFormValues& values, const IdentifierItems& items) {
     XmlWriter xml(ReservedSize(values, items));

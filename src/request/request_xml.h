@@ -5,14 +5,10 @@
 #include <string_view>
 
 #include "identifier_list.h"
+#include "markup_escape.h"
 #include "request_values.h"
 
 namespace qevxml {
-
-// Writes a value as XML character data: & < > become &amp; &lt; &gt; and CR becomes &#13; so
-// that a parser gives back the CR. Everything else is kept. EscapeXmlText("a&b\r") ==
-// "a&amp;b&#13;".
-std::string EscapeXmlText(std::string_view value);
 
 // The whole document for values and the items taken from their boxes. The builder calls it only
 // for values that passed every rule, but any values give a complete document, so the empty text

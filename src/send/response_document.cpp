@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "request/markup_escape.h"
+
 namespace qevxml {
 
 namespace {
@@ -16,34 +18,9 @@ constexpr int kIndent = 2;
 constexpr std::size_t kDeepestIndent = 32;
 
 void AppendEscaped(std::string& out, QStringView text, bool attribute) {
-    const std::string bytes = text.toUtf8().toStdString();
-    for (const char character : bytes) {
-        switch (character) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += attribute ? ">" : "&gt;";
-                break;
-            case '"':
-                out += attribute ? "&quot;" : "\"";
-                break;
-            case '\n':
-                out += attribute ? "&#10;" : "\n";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            case '\t':
-                out += attribute ? "&#9;" : "\t";
-                break;
-            default:
-                out += character;
-        }
-    }
+    const QByteArray bytes = text.toUtf8();
+    const std::string_view utf8(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    attribute ? AppendXmlAttribute(out, utf8) : AppendXmlText(out, utf8);
 }
 
 bool IsBlank(QStringView text) {

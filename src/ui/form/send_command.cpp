@@ -13,6 +13,7 @@
 #include "request/request_builder.h"
 #include "ui/form/request_creation_form.h"
 #include "ui/response/response_window.h"
+#include "ui/widgets/data_size.h"
 #include "ui/widgets/text_edge.h"
 
 namespace qevxml {
@@ -20,10 +21,6 @@ namespace qevxml {
 namespace {
 
 constexpr int kTickMs = 200;
-
-QString Size(std::int64_t bytes) {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-}
 
 bool AskUnencrypted(QWidget* window, const QString& host) {
     QMessageBox box(QMessageBox::Warning, window->windowTitle(),
@@ -127,7 +124,7 @@ void SendCommand::Cancel() {
 void SendCommand::UpdateProgress() {
     const qint64 elapsed = clock_.elapsed();
     progressLine_->setText(tr("Sending: %1 sent, %2 received, %3 s")
-                               .arg(Size(last_.sent), Size(last_.received))
+                               .arg(DataSize(last_.sent), DataSize(last_.received))
                                .arg(static_cast<double>(elapsed) / 1000.0, 0, 'f', 1));
 }
 

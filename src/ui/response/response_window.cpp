@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "ui/widgets/data_size.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/text_edge.h"
 #include "ui/widgets/text_lines_view.h"
@@ -36,10 +37,6 @@
 namespace qevxml {
 
 namespace {
-
-QString Size(std::size_t bytes) {
-    return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeSIFormat);
-}
 
 // The element tree, laid out only as far as it is opened.
 class TreeModel : public QAbstractItemModel {
@@ -268,7 +265,7 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
                              .arg(result_.status)
                              .arg(FromUtf8(result_.reason))
                              .arg(static_cast<double>(result_.elapsedMs) / 1000.0, 0, 'f', 2)
-                             .arg(Size(result_.body.size()));
+                             .arg(DataSize(static_cast<qint64>(result_.body.size())));
     if (!result_.contentType.empty()) {
         statusText += QStringLiteral("  ·  ") + FromUtf8(result_.contentType);
     }
