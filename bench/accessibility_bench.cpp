@@ -24,7 +24,7 @@ std::unique_ptr<MessageBoxDialog> ReportBox(std::int64_t lines) {
 }
 
 QAccessibleTextInterface* ReportText(const MessageBoxDialog& box) {
-    return QAccessible::queryAccessibleInterface(box.textView())->child(0)->textInterface();
+    return QAccessible::queryAccessibleInterface(box.TextView())->child(0)->textInterface();
 }
 
 void ReportBox_ScreenReaderFirstQuestion(benchmark::State& state) {

@@ -111,8 +111,8 @@ int main(int argc, char* argv[]) {
         qevxml::RequestCreationWindow window(new qevxml::RequestCreationForm(
             QString::fromLatin1(qevxml::kFallbackDefaultPassword), {}));
         // Its size on a screen large enough: the offscreen screen is smaller than the window.
-        window.setFixedSize(window.form()->width(),
-                            window.form()->height() + window.menuBar()->sizeHint().height());
+        window.setFixedSize(window.Form()->width(),
+                            window.Form()->height() + window.MenuBar()->sizeHint().height());
         window.show();
         // The scroll bars learn that the form fits once the window's layout has run.
         QApplication::processEvents();

@@ -306,7 +306,7 @@ int main(int argc, char* argv[]) {
     const qevxml::ProgramSettings settings = qevxml::ReadProgramSettings();
     qevxml::RequestCreationWindow window(new qevxml::RequestCreationForm(
         settings.defaultPassword.password, qevxml::ProgramEnvironment()));
-    window.sendCommand()->SetTrustFile(settings.trustFile);
+    window.Sender()->SetTrustFile(settings.trustFile);
     window.ShowCentred();
     qevxml::ReportDefaultPasswordProblem(&window, settings.defaultPassword);
     return QApplication::exec();

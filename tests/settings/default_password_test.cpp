@@ -331,10 +331,10 @@ TEST_F(DefaultPasswordWindowTest, OpensWithAnEmptyPasswordAndOneMessage) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<MessageBoxDialog*>(QApplication::activeModalWidget())) {
-            shown.push_back(QString::fromStdString(box->textView()->Text(0)));
+            shown.push_back(QString::fromStdString(box->TextView()->Text(0)));
             passwordWhileShown = Find<QLineEdit>("txtPassword")->text();
             windowVisibleWhileShown = window_->isVisible();
-            QTest::mouseClick(box->okButton(), Qt::LeftButton);
+            QTest::mouseClick(box->OkButton(), Qt::LeftButton);
         }
     });
     closer.start(10);

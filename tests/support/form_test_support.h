@@ -36,11 +36,11 @@ class FormTest : public ::testing::Test {
         Open(QStringLiteral("WOLFGRIN"), environment);
     }
 
-    RequestCreationForm& form() const { return *window_->form(); }
+    RequestCreationForm& Form() const { return *window_->Form(); }
 
     template <typename Widget>
     Widget* Find(const char* name) const {
-        auto* widget = form().findChild<Widget*>(QString::fromLatin1(name));
+        auto* widget = Form().findChild<Widget*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }

@@ -44,6 +44,17 @@ class RequestCreationForm : public QWidget {
     // The environment its commands use (Send shares its message box and builder report).
     const OutputEnvironment& Environment() const { return environment_; }
 
+    // The four command buttons; the window's menu commands press them.
+    struct CommandButtons {
+        QPushButton* display;
+        QPushButton* post;
+        QPushButton* clearValues;
+        QPushButton* exit;
+    };
+    CommandButtons Commands() const {
+        return {displayButton_, postButton_, clearValuesButton_, exitButton_};
+    }
+
     // Shows the report with where each of its lines comes from; once it is closed, the control
     // of its first line has the focus, with the offending entry selected.
     void ShowReport(const std::string& report, const std::vector<ReportOrigin>& origins);

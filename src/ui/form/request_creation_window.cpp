@@ -34,9 +34,8 @@ constexpr char kAboutText[] =
     "The software is provided \"as is\", without warranty of any kind.</p>";
 
 // A menu command that presses one of the form's buttons, so both run the same code.
-void AddButtonCommand(QMenu* menu, const QString& text, RequestCreationForm* form,
-                      const char* buttonName, const char* actionName) {
-    auto* button = form->findChild<QPushButton*>(QLatin1String(buttonName));
+void AddButtonCommand(QMenu* menu, const QString& text, QPushButton* button,
+                      const char* actionName) {
     QAction* action = menu->addAction(text, button, &QPushButton::click);
     action->setObjectName(QLatin1String(actionName));
 }
@@ -66,13 +65,14 @@ void RequestCreationWindow::BuildMenus() {
 
     QMenu* file = menuBar_->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("menuFile"));
+    const RequestCreationForm::CommandButtons commands = form_->Commands();
     // The form's own Ctrl+Q quits; a second shortcut for the same keys would silence both.
-    AddButtonCommand(file, tr("&Quit\tCtrl+Q"), form_, "Command4", "actionQuit");
+    AddButtonCommand(file, tr("&Quit\tCtrl+Q"), commands.exit, "actionQuit");
 
     QMenu* request = menuBar_->addMenu(tr("&Request"));
     request->setObjectName(QStringLiteral("menuRequest"));
-    AddButtonCommand(request, tr("&Display QEVXMLRequest"), form_, "Command1", "actionDisplay");
-    AddButtonCommand(request, tr("HTTPS &POST Page"), form_, "Command2", "actionPostPage");
+    AddButtonCommand(request, tr("&Display QEVXMLRequest"), commands.display, "actionDisplay");
+    AddButtonCommand(request, tr("HTTPS &POST Page"), commands.post, "actionPostPage");
     QAction* send = request->addAction(tr("&Send to QEVXML"), send_, &SendCommand::Send);
     send->setObjectName(QStringLiteral("actionSend"));
     send->setShortcuts(
@@ -88,7 +88,7 @@ void RequestCreationWindow::BuildMenus() {
         cancel->setEnabled(running);
     });
     request->addSeparator();
-    AddButtonCommand(request, tr("Clear &Values"), form_, "Command3", "actionClearValues");
+    AddButtonCommand(request, tr("Clear &Values"), commands.clearValues, "actionClearValues");
 
     QMenu* help = menuBar_->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));

@@ -20,9 +20,9 @@ class RequestCreationWindow : public QScrollArea {
   public:
     explicit RequestCreationWindow(RequestCreationForm* form, QWidget* parent = nullptr);
 
-    RequestCreationForm* form() const { return form_; }
-    QMenuBar* menuBar() const { return menuBar_; }
-    SendCommand* sendCommand() const { return send_; }
+    RequestCreationForm* Form() const { return form_; }
+    QMenuBar* MenuBar() const { return menuBar_; }
+    SendCommand* Sender() const { return send_; }
 
     // Sizes the window for its screen and shows it at the screen's centre.
     void ShowCentred();

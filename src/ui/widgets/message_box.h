@@ -27,8 +27,8 @@ class MessageBoxDialog : public QDialog {
     explicit MessageBoxDialog(std::string message, std::string details = {},
                               QWidget* parent = nullptr);
 
-    TextLinesView* textView() const { return textView_; }
-    QPushButton* okButton() const { return okButton_; }
+    TextLinesView* TextView() const { return textView_; }
+    QPushButton* OkButton() const { return okButton_; }
 
   protected:
     void showEvent(QShowEvent* event) override;

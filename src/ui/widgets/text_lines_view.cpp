@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "ui/widgets/text_edge.h"
 #include "ui/widgets/text_lines_accessible.h"
@@ -71,11 +72,7 @@ void TextLinesView::SetLineFormatter(LineFormatter formatter) {
 }
 
 void TextLinesView::ScrollToRow(int row) {
-    UpdateVisibleRows();
-    const bool shown = std::any_of(visible_.begin(), visible_.end(), [&](const VisibleRow& v) {
-        return v.row == row && v.top + v.height <= viewport()->height();
-    });
-    if (!shown) {
+    if (!RowFullyShown(row)) {
         // A few lines of context above the found one.
         verticalScrollBar()->setValue(std::max(0, row - 3));
     }
@@ -88,13 +85,13 @@ bool TextLinesView::Find(const QString& needle, bool backward) {
     if (needle.isEmpty() || rows == 0) {
         return false;
     }
-    const Position first = std::min(anchor_, cursor_);
-    const Position last = std::max(anchor_, cursor_);
-    const bool selected = first.row >= 0 && first != last;
+    const std::optional<Span> selection = OrderedSelection();
     constexpr int kWholeLine = std::numeric_limits<int>::max();
-    int row = selected ? (backward ? first.row : last.row) : (backward ? rows - 1 : 0);
+    int row = selection ? (backward ? selection->start.row : selection->end.row)
+                        : (backward ? rows - 1 : 0);
     // Forward: the first column a match may start at; backward: the last.
-    int from = selected ? (backward ? first.column - 1 : last.column) : (backward ? kWholeLine : 0);
+    int from = selection ? (backward ? selection->start.column - 1 : selection->end.column)
+                         : (backward ? kWholeLine : 0);
     // Every row once, and the starting row again for what lies on its other side.
     for (int step = 0; step <= rows; ++step) {
         const QString line = RowText(row);
@@ -220,14 +217,27 @@ qsizetype TextLinesView::OffsetOf(int text, const Position& position) const {
 }
 
 bool TextLinesView::SelectionIn(int text, qsizetype* start, qsizetype* end) const {
-    const qsizetype anchor = OffsetOf(text, anchor_);
-    const qsizetype cursor = OffsetOf(text, cursor_);
-    if (anchor < 0 || cursor < 0 || anchor == cursor) {
+    const std::optional<Span> selection = OrderedSelection();
+    if (!selection) {
         return false;
     }
-    *start = std::min(anchor, cursor);
-    *end = std::max(anchor, cursor);
+    const qsizetype first = OffsetOf(text, selection->start);
+    const qsizetype last = OffsetOf(text, selection->end);
+    if (first < 0 || last < 0) {
+        return false;
+    }
+    *start = first;
+    *end = last;
     return true;
+}
+
+std::optional<TextLinesView::Span> TextLinesView::OrderedSelection() const {
+    const Position start = std::min(anchor_, cursor_);
+    const Position end = std::max(anchor_, cursor_);
+    if (start.row < 0 || start == end) {
+        return std::nullopt;
+    }
+    return Span{start, end};
 }
 
 qsizetype TextLinesView::CursorIn(int text) const {
@@ -255,13 +265,9 @@ void TextLinesView::ScrollToOffset(int text, qsizetype offset) {
         return;
     }
     const int row = PositionOf(text, offset).row;
-    UpdateVisibleRows();
-    for (const VisibleRow& shown : visible_) {
-        if (shown.row == row && shown.top + shown.height <= viewport()->height()) {
-            return;
-        }
+    if (!RowFullyShown(row)) {
+        verticalScrollBar()->setValue(row);
     }
-    verticalScrollBar()->setValue(row);
 }
 
 QRect TextLinesView::CharacterRect(int text, qsizetype offset) {
@@ -371,7 +377,10 @@ std::unique_ptr<QTextLayout> TextLinesView::LayoutRow(int row, int width) const 
 }
 
 int TextLinesView::RowHeight(int row, int width) const {
-    const std::unique_ptr<QTextLayout> layout = LayoutRow(row, width);
+    return LayoutHeight(LayoutRow(row, width).get());
+}
+
+int TextLinesView::LayoutHeight(const QTextLayout* layout) const {
     const int lineSpacing = fontMetrics().lineSpacing();
     if (layout == nullptr) {
         return lineSpacing;
@@ -423,28 +432,32 @@ void TextLinesView::UpdateVisibleRows() {
     }
     visible_.clear();
     const int width = TextWidth();
-    const int lineSpacing = fontMetrics().lineSpacing();
     int top = 0;
     for (int row = verticalScrollBar()->value(); row < RowCount() && top < viewport()->height();
          ++row) {
         std::unique_ptr<QTextLayout> layout = LayoutRow(row, width);
-        const int height =
-            layout == nullptr
-                ? lineSpacing
-                : std::max(lineSpacing,
-                           static_cast<int>(std::ceil(layout->boundingRect().height())));
+        const int height = LayoutHeight(layout.get());
         visible_.push_back({row, top, height, std::move(layout)});
         top += height;
     }
     visibleStale_ = false;
 }
 
+bool TextLinesView::FullyShown(const VisibleRow& row) const {
+    return row.top + row.height <= viewport()->height();
+}
+
+bool TextLinesView::RowFullyShown(int row) {
+    UpdateVisibleRows();
+    return std::any_of(visible_.begin(), visible_.end(), [&](const VisibleRow& shown) {
+        return shown.row == row && FullyShown(shown);
+    });
+}
+
 void TextLinesView::paintEvent(QPaintEvent* /*event*/) {
     UpdateVisibleRows();
     QPainter painter(viewport());
-    const Position first = std::min(anchor_, cursor_);
-    const Position last = std::max(anchor_, cursor_);
-    const bool selected = anchor_.row >= 0 && first != last;
+    const std::optional<Span> selection = OrderedSelection();
     for (const VisibleRow& row : visible_) {
         if (row.layout == nullptr) {
             painter.setPen(palette().color(QPalette::Mid));
@@ -453,10 +466,11 @@ void TextLinesView::paintEvent(QPaintEvent* /*event*/) {
             continue;
         }
         QList<QTextLayout::FormatRange> selections;
-        if (selected && row.row >= first.row && row.row <= last.row) {
-            const int start = row.row == first.row ? first.column : 0;
-            const int end =
-                row.row == last.row ? last.column : static_cast<int>(row.layout->text().size());
+        if (selection && row.row >= selection->start.row && row.row <= selection->end.row) {
+            const int start = row.row == selection->start.row ? selection->start.column : 0;
+            const int end = row.row == selection->end.row
+                                ? selection->end.column
+                                : static_cast<int>(row.layout->text().size());
             QTextLayout::FormatRange range;
             range.start = start;
             range.length = end - start;
@@ -550,7 +564,7 @@ QStringList TextLinesView::VisibleLines() {
     UpdateVisibleRows();
     QStringList lines;
     for (const VisibleRow& row : visible_) {
-        if (row.top + row.height <= viewport()->height()) {
+        if (FullyShown(row)) {
             lines << RowText(row.row);
         }
     }
@@ -558,11 +572,11 @@ QStringList TextLinesView::VisibleLines() {
 }
 
 QString TextLinesView::SelectedText() const {
-    const Position first = std::min(anchor_, cursor_);
-    const Position last = std::max(anchor_, cursor_);
-    if (first.row < 0 || first == last) {
+    const std::optional<Span> selection = OrderedSelection();
+    if (!selection) {
         return {};
     }
+    const auto& [first, last] = *selection;
     QString text;
     for (int row = first.row; row <= last.row; ++row) {
         const QString line = RowText(row);

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,12 +120,19 @@ class TextLinesView : public QAbstractScrollArea {
         int column = 0;
         auto operator<=>(const Position&) const = default;
     };
+    // A selection with its start before its end, whichever way it was made.
+    struct Span {
+        Position start;
+        Position end;
+    };
 
     const Piece& PieceAt(int text) const { return texts_[static_cast<std::size_t>(text)]; }
     std::string_view LineBytes(const Piece& piece, std::size_t line) const;
     const std::vector<qsizetype>& LineOffsets(int text) const;
     Position PositionOf(int text, qsizetype offset) const;
     qsizetype OffsetOf(int text, const Position& position) const;
+    // Empty when nothing, or nothing but the cursor, is selected.
+    std::optional<Span> OrderedSelection() const;
     // Tells a screen reader where the selection and the cursor are now.
     void AnnounceSelection();
     int RowCount() const;
@@ -132,9 +140,15 @@ class TextLinesView : public QAbstractScrollArea {
     QString RowText(int row) const;
     std::unique_ptr<QTextLayout> LayoutRow(int row, int width) const;
     int RowHeight(int row, int width) const;
+    // A line's height at least: a rule, which has no layout, is one line high.
+    int LayoutHeight(const QTextLayout* layout) const;
     int TextWidth() const;
     void UpdateScrollRange();
     void UpdateVisibleRows();
+    // Not cut off by the viewport's bottom edge.
+    bool FullyShown(const VisibleRow& row) const;
+    // Whether the row is on screen, whole; lays out the rows on screen first.
+    bool RowFullyShown(int row);
     Position PositionAt(const QPoint& point);
     // The rows of the text that holds row.
     std::pair<int, int> RowsOfTextAt(int row) const;

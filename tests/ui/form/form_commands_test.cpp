@@ -1,9 +1,14 @@
 // The four commands and the two options, through the window.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <memory>
+#include <vector>
 
 #include "form_test_support.h"
 #include "output/post_page.h"
@@ -34,7 +39,7 @@ class FormCommandsTest : public FormTest {
     };
 
     WindowState State() const {
-        return {form().ReadFormValues(), form().UrlText(), form().SelectedViewer(),
+        return {Form().ReadFormValues(), Form().UrlText(), Form().SelectedViewer(),
                 Find<QComboBox>("cboCurrentRegStatus")->currentIndex()};
     }
 };
@@ -107,7 +112,7 @@ TEST_F(FormCommandsTest, ProblemsAreShownThroughTheMessageBoxAndNothingIsWritten
 TEST_F(FormCommandsTest, AnUnpairedSurrogateIsReportedNotChanged) {
     TypeOneDunsRequest();
     Find<QLineEdit>("txtUserID")->setText(QStringLiteral("TEST") + QChar(0xD800));
-    EXPECT_EQ(form().ReadFormValues().varUserID, "TEST\xED\xA0\x80");
+    EXPECT_EQ(Form().ReadFormValues().varUserID, "TEST\xED\xA0\x80");
     Click("Command1");
     ASSERT_EQ(recorder_.messages.size(), 1u);
     EXPECT_EQ(recorder_.messages[0], UnsendableCharactersMessage("UserID") + "\r\n");
@@ -124,7 +129,7 @@ TEST_F(FormCommandsTest, ClearValuesEmptiesTheCriteriaAndKeepsTheRest) {
         Find<QPlainTextEdit>(box)->setPlainText(QStringLiteral("1\n2"));
     }
     Find<QPlainTextEdit>("txtURL")->setPlainText(QStringLiteral("https://example.org/x"));
-    for (QCheckBox* box : form().findChildren<QCheckBox*>()) {
+    for (QCheckBox* box : Form().findChildren<QCheckBox*>()) {
         box->setChecked(true);
     }
     Find<QComboBox>("cboCurrentRegStatus")->setCurrentIndex(2);
@@ -159,13 +164,13 @@ TEST_F(FormCommandsTest, ExactlyOneOptionIsSelected) {
                   {ie, OutputViewer::IE}};
     for (const auto& step : clicks) {
         QTest::mouseClick(step.click, Qt::LeftButton);
-        EXPECT_EQ(form().SelectedViewer(), step.viewer);
+        EXPECT_EQ(Form().SelectedViewer(), step.viewer);
         EXPECT_NE(ie->isChecked(), notepad->isChecked());
     }
     // The arrow keys move the choice within the group.
     ie->setFocus();
     QTest::keyClick(ie, Qt::Key_Up);
-    EXPECT_EQ(form().SelectedViewer(), OutputViewer::Notepad);
+    EXPECT_EQ(Form().SelectedViewer(), OutputViewer::Notepad);
     EXPECT_EQ(QApplication::focusWidget(), notepad);
 }
 
@@ -206,6 +211,36 @@ TEST_F(FormCommandsTest, ExitAndTheCloseCommandCloseTheWindow) {
     window_.reset();
     Open(QStringLiteral("WOLFGRIN"));
     EXPECT_TRUE(window_->close());
+    EXPECT_FALSE(window_->isVisible());
+}
+
+// Each menu command presses its own button, and only that one.
+TEST_F(FormCommandsTest, MenuCommandsPressTheirButtons) {
+    const RequestCreationForm::CommandButtons commands = Form().Commands();
+    const struct {
+        const char* action;
+        QPushButton* button;
+        const char* buttonName;
+    } cases[] = {
+        {"actionDisplay", commands.display, "Command1"},
+        {"actionPostPage", commands.post, "Command2"},
+        {"actionClearValues", commands.clearValues, "Command3"},
+        {"actionQuit", commands.exit, "Command4"},
+    };
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const auto& entry : cases) {
+        ASSERT_NE(entry.button, nullptr) << entry.buttonName;
+        EXPECT_EQ(entry.button->objectName(), QLatin1String(entry.buttonName));
+        spies.push_back(std::make_unique<QSignalSpy>(entry.button, &QPushButton::clicked));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto* action = window_->findChild<QAction*>(QLatin1String(cases[i].action));
+        ASSERT_NE(action, nullptr) << cases[i].action;
+        action->trigger();
+        for (std::size_t j = 0; j < std::size(cases); ++j) {
+            EXPECT_EQ(spies[j]->count(), j <= i ? 1 : 0) << cases[i].action << " " << j;
+        }
+    }
     EXPECT_FALSE(window_->isVisible());
 }
 

@@ -135,7 +135,7 @@ class FormLayoutTest : public FormTest {
   protected:
     // The window's frames, each found as a CaptionFrame: exactly the frames of the layout.
     QList<CaptionFrame*> Frames() const {
-        const QList<CaptionFrame*> frames = form().findChildren<CaptionFrame*>();
+        const QList<CaptionFrame*> frames = Form().findChildren<CaptionFrame*>();
         QStringList found;
         for (const CaptionFrame* frame : frames) {
             found << frame->objectName();
@@ -154,9 +154,9 @@ class FormLayoutTest : public FormTest {
 };
 
 TEST_F(FormLayoutTest, ControlTreeFollowsTheLayout) {
-    EXPECT_EQ(form().windowTitle(), "QEVXMLRequest - Example XML Tool v2.07");
-    EXPECT_EQ(window_->windowTitle(), form().windowTitle());
-    EXPECT_EQ(form().size(), QSize(690, 815));
+    EXPECT_EQ(Form().windowTitle(), "QEVXMLRequest - Example XML Tool v2.07");
+    EXPECT_EQ(window_->windowTitle(), Form().windowTitle());
+    EXPECT_EQ(Form().size(), QSize(690, 815));
 
     for (const ExpectedControl& expected : kExpectedLayout) {
         SCOPED_TRACE(expected.name);
@@ -195,22 +195,22 @@ TEST_F(FormLayoutTest, ControlTreeFollowsTheLayout) {
 }
 
 TEST_F(FormLayoutTest, WindowLevelChildrenStandInFrontOfFrame4) {
-    const QObjectList& children = form().children();
+    const QObjectList& children = Form().children();
     const auto indexOf = [&](const char* name) { return children.indexOf(Find<QWidget>(name)); };
     EXPECT_GT(indexOf("Frame15"), indexOf("Frame4"));
     EXPECT_GT(indexOf("chkSBACertification"), indexOf("Frame4"));
 
     // So a click where the CorporateInfo frame shows its second row reaches the box.
     const QPoint secondRow =
-        Find<QWidget>("Frame7")->mapTo(&form(), QPoint(Px(240) + 8, Px(480) + 8));
-    QWidget* hit = form().childAt(secondRow);
+        Find<QWidget>("Frame7")->mapTo(&Form(), QPoint(Px(240) + 8, Px(480) + 8));
+    QWidget* hit = Form().childAt(secondRow);
     ASSERT_EQ(hit, Find<QWidget>("chkSBACertification"));
-    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&form(), secondRow));
-    EXPECT_EQ(form().ReadFormValues().varRequestedData[4], kTicked);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&Form(), secondRow));
+    EXPECT_EQ(Form().ReadFormValues().varRequestedData[4], kTicked);
 }
 
 TEST_F(FormLayoutTest, NoCaptionIsClipped) {
-    for (const QLabel* label : form().findChildren<QLabel*>()) {
+    for (const QLabel* label : Form().findChildren<QLabel*>()) {
         SCOPED_TRACE(label->objectName().toStdString());
         const QFontMetrics metrics(label->font());
         EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
@@ -221,7 +221,7 @@ TEST_F(FormLayoutTest, NoCaptionIsClipped) {
         SCOPED_TRACE(frame->objectName().toStdString());
         EXPECT_LE(frame->CaptionExtent(), frame->width());
     }
-    for (const QPushButton* button : form().findChildren<QPushButton*>()) {
+    for (const QPushButton* button : Form().findChildren<QPushButton*>()) {
         SCOPED_TRACE(button->objectName().toStdString());
         QStyleOptionButton option;
         option.initFrom(button);
@@ -229,7 +229,7 @@ TEST_F(FormLayoutTest, NoCaptionIsClipped) {
             button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), contents.width());
     }
-    for (const QRadioButton* option : form().findChildren<QRadioButton*>()) {
+    for (const QRadioButton* option : Form().findChildren<QRadioButton*>()) {
         SCOPED_TRACE(option->objectName().toStdString());
         EXPECT_LE(option->sizeHint().width(), option->width());
         EXPECT_LT(option->geometry().right(), Find<QWidget>("Label42")->x());
@@ -288,7 +288,7 @@ TEST_F(FormLayoutTest, FontsAndGrey) {
     }
     EXPECT_NE(Find<QWidget>("Frame4")->palette().color(QPalette::Window), grey);
     // The band that shows of the top bar, as drawn.
-    const QImage picture = form().grab().toImage();
+    const QImage picture = Form().grab().toImage();
     EXPECT_EQ(picture.pixelColor(Px(10250), Px(60)), grey);
     EXPECT_NE(picture.pixelColor(Px(10250), Px(1000)), grey);
 }
@@ -311,7 +311,7 @@ TEST_F(FormLayoutTest, BoxesAndToolTips) {
     // No box limits its text; Qt's line edits would cut at 32767 characters.
     const QString longText(40000, u'1');
     Find<QLineEdit>("txtUserID")->setText(longText);
-    EXPECT_EQ(form().ReadFormValues().varUserID.size(), 40000u);
+    EXPECT_EQ(Form().ReadFormValues().varUserID.size(), 40000u);
 }
 
 TEST_F(FormLayoutTest, ScreenReadersCanNameEveryControl) {
@@ -333,11 +333,11 @@ TEST_F(FormLayoutTest, ScreenReadersCanNameEveryControl) {
     for (const RequestedDataItem& item : RequestedDataCatalogue) {
         const QString box = QString::fromLatin1(item.box.data(), item.box.size());
         const QString label = QString::fromLatin1(item.labelName.data(), item.labelName.size());
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(form().findChild<QWidget*>(box))
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Form().findChild<QWidget*>(box))
                       ->text(QAccessible::Name),
-                  form().findChild<QLabel*>(label)->text())
+                  Form().findChild<QLabel*>(label)->text())
             << box.toStdString();
-        EXPECT_TRUE(form().findChild<QCheckBox*>(box)->text().isEmpty());
+        EXPECT_TRUE(Form().findChild<QCheckBox*>(box)->text().isEmpty());
     }
 }
 
@@ -351,7 +351,7 @@ TEST_F(FormLayoutTest, ScreenReadersNameEveryFrameByItsOwnCaption) {
     EXPECT_EQ(nameOf(Find<QWidget>("Frame2")), "DateTime");
     EXPECT_EQ(nameOf(Find<QWidget>("Frame13")), "CurrentRegistrationStatus");
     // The eight requested-data groups among them.
-    for (const CaptionFrame* frame : form().findChildren<CaptionFrame*>()) {
+    for (const CaptionFrame* frame : Form().findChildren<CaptionFrame*>()) {
         EXPECT_EQ(nameOf(frame), frame->title()) << frame->objectName().toStdString();
         EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<CaptionFrame*>(frame))->role(),
                   QAccessible::Grouping);
@@ -363,13 +363,13 @@ TEST_F(FormLayoutTest, ClickingALabelDoesNothing) {
     Find<QWidget>("txtCAGE")->setFocus();
     QTest::mouseClick(label, Qt::LeftButton);
     QTest::mouseClick(Find<QLabel>("Label1"), Qt::LeftButton);
-    EXPECT_EQ(form().ReadFormValues().varRequestedData[0], kUnticked);
+    EXPECT_EQ(Form().ReadFormValues().varRequestedData[0], kUnticked);
     EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("txtCAGE"));
 
     Click("chkBasicInfo");
-    EXPECT_EQ(form().ReadFormValues().varRequestedData[0], kTicked);
+    EXPECT_EQ(Form().ReadFormValues().varRequestedData[0], kTicked);
     Click("chkBasicInfo");
-    EXPECT_EQ(form().ReadFormValues().varRequestedData[0], kUnticked);
+    EXPECT_EQ(Form().ReadFormValues().varRequestedData[0], kUnticked);
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ class FormLookTest : public FormTest {
         Open(QStringLiteral("WOLFGRIN"));
     }
 
-    QImage Picture() const { return form().grab().toImage(); }
+    QImage Picture() const { return Form().grab().toImage(); }
 
     QRect InForm(const QWidget* widget, const QRect& rect) const {
-        return rect.translated(widget->mapTo(&form(), QPoint(0, 0)));
+        return rect.translated(widget->mapTo(&Form(), QPoint(0, 0)));
     }
 
     // Where a label's or an option's caption is drawn, in the form's coordinates.
@@ -149,14 +149,14 @@ TEST_F(FormLookTest, NoCaptionTouchesAFrameOrANeighbour) {
         QRect rect;
     };
     std::vector<Caption> captions;
-    for (const QLabel* label : form().findChildren<QLabel*>()) {
+    for (const QLabel* label : Form().findChildren<QLabel*>()) {
         captions.push_back({label, CaptionOf(label)});
     }
     for (const char* name : {"rdoNotepad", "rdoIE"}) {
         captions.push_back({Find<QWidget>(name), CaptionOf(Find<QWidget>(name))});
     }
     std::vector<const QWidget*> controls;
-    for (const QWidget* widget : form().findChildren<QWidget*>()) {
+    for (const QWidget* widget : Form().findChildren<QWidget*>()) {
         if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
             qobject_cast<const QComboBox*>(widget) ||
             qobject_cast<const QAbstractButton*>(widget)) {
@@ -191,7 +191,7 @@ TEST_F(FormLookTest, NoCaptionTouchesAFrameOrANeighbour) {
         }
     }
     // A frame's own caption is clear of everything the frame holds.
-    for (const CaptionFrame* frame : form().findChildren<CaptionFrame*>()) {
+    for (const CaptionFrame* frame : Form().findChildren<CaptionFrame*>()) {
         if (frame->title().isEmpty()) {
             continue;
         }

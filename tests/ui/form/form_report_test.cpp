@@ -36,11 +36,11 @@ class FormReportTest : public FormTest {
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<MessageBoxDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            shown.first = LinesOf(*box->textView(), 0);
-            if (box->textView()->TextCount() > 1) {
-                shown.second = LinesOf(*box->textView(), 1);
+            shown.first = LinesOf(*box->TextView(), 0);
+            if (box->TextView()->TextCount() > 1) {
+                shown.second = LinesOf(*box->TextView(), 1);
             }
-            QTest::mouseClick(box->okButton(), Qt::LeftButton);
+            QTest::mouseClick(box->OkButton(), Qt::LeftButton);
         });
         Click("Command1");
         return shown;
@@ -72,7 +72,7 @@ struct ReportCase {
 
 TEST_F(FormReportTest, TheBoxSaysWhereAndOkLeadsToTheFirstBadEntry) {
     const auto text = [this](const char* name, const QString& value) {
-        if (auto* line = form().findChild<QLineEdit*>(QString::fromLatin1(name))) {
+        if (auto* line = Form().findChild<QLineEdit*>(QString::fromLatin1(name))) {
             line->setText(value);
         } else {
             Find<QPlainTextEdit>(name)->setPlainText(value);

@@ -23,15 +23,15 @@ TEST_F(FormStartTest, StartValues) {
     expected.varUserID = "TESTUSER";
     expected.varPassword = "WOLFGRIN";
     expected.varProductRequest = "MASTERXML";
-    EXPECT_EQ(form().ReadFormValues(), expected);
+    EXPECT_EQ(Form().ReadFormValues(), expected);
 
-    EXPECT_EQ(form().UrlText(), kStartUrlText);
+    EXPECT_EQ(Form().UrlText(), kStartUrlText);
     EXPECT_EQ(Find<QPlainTextEdit>("txtURL")->document()->blockCount(), 2);
     EXPECT_TRUE(QUrl(QString::fromLatin1(kStartUrlText).trimmed()).host().endsWith("example.com"));
 
     EXPECT_TRUE(Find<QRadioButton>("rdoIE")->isChecked());
     EXPECT_FALSE(Find<QRadioButton>("rdoNotepad")->isChecked());
-    EXPECT_EQ(form().SelectedViewer(), OutputViewer::IE);
+    EXPECT_EQ(Form().SelectedViewer(), OutputViewer::IE);
     EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("txtUserID"));
 }
 
@@ -49,7 +49,7 @@ TEST_F(FormStartTest, StatusListHoldsOnlyItsEntriesAndStartsWithNoneSelected) {
     list->setFocus();
     QTest::keyClicks(list, "XYZ");
     EXPECT_EQ(list->count(), 4);
-    EXPECT_EQ(form().ReadFormValues().varCurrentRegStatus, "");
+    EXPECT_EQ(Form().ReadFormValues().varCurrentRegStatus, "");
 
     const struct {
         int index;
@@ -57,7 +57,7 @@ TEST_F(FormStartTest, StatusListHoldsOnlyItsEntriesAndStartsWithNoneSelected) {
     } choices[] = {{2, "EXPIRED"}, {0, ""}, {3, "DELETED"}};
     for (const auto& choice : choices) {
         list->setCurrentIndex(choice.index);
-        EXPECT_EQ(form().ReadFormValues().varCurrentRegStatus, choice.status);
+        EXPECT_EQ(Form().ReadFormValues().varCurrentRegStatus, choice.status);
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(FormStartTest, TextIsReadAsTyped) {
     QTest::keyClick(duns, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("txtCAGE"));
 
-    const RequestFormValues values = form().ReadFormValues();
+    const RequestFormValues values = Form().ReadFormValues();
     EXPECT_EQ(values.varProductRequest, "MASTERXML masterxml ");
     EXPECT_EQ(values.varDUNS,
               "123456789 \r\n98765\xC2\xA0"
@@ -84,14 +84,14 @@ TEST_F(FormStartTest, TextIsReadAsTyped) {
     auto* password = Find<QLineEdit>("txtPassword");
     password->clear();
     TypeText(password, QStringLiteral("p\u00E4ss w"));
-    EXPECT_EQ(form().ReadFormValues().varPassword, "p\xC3\xA4ss w");
+    EXPECT_EQ(Form().ReadFormValues().varPassword, "p\xC3\xA4ss w");
     EXPECT_EQ(password->displayText(), "******");
 }
 
 TEST_F(FormStartTest, DefaultPasswordIsThePasswordBoxStartText) {
     window_.reset();
     Open(QStringLiteral("S3cr*t"));
-    EXPECT_EQ(form().ReadFormValues().varPassword, "S3cr*t");
+    EXPECT_EQ(Form().ReadFormValues().varPassword, "S3cr*t");
     EXPECT_EQ(Find<QLineEdit>("txtPassword")->displayText(), "******");
     EXPECT_EQ(Find<QLineEdit>("txtPassword")->toolTip(), "(Example: MASTERXML)");
 }
@@ -165,9 +165,9 @@ TEST_F(FormStartTest, WindowIsCentredAndFitsItsScreen) {
     // The form shows whole, or scrolls down to its foot where the screen is too short.
     const QScrollBar* bar = window_->verticalScrollBar();
     if (bar->maximum() == 0) {
-        EXPECT_EQ(window_->viewport()->size(), form().size());
+        EXPECT_EQ(window_->viewport()->size(), Form().size());
     } else {
-        EXPECT_EQ(bar->maximum() + window_->viewport()->height(), form().height());
+        EXPECT_EQ(bar->maximum() + window_->viewport()->height(), Form().height());
     }
     EXPECT_EQ(window_->horizontalScrollBar()->maximum(), 0);
 }

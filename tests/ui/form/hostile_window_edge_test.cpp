@@ -145,9 +145,9 @@ TEST(HostileWindowReport, AMillionBadLinesOpenTheReportAtOnce) {
         auto* shown = qobject_cast<MessageBoxDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(shown, nullptr);
         untilShown = std::chrono::steady_clock::now() - start;
-        lines = shown->textView()->LineCount(0);
-        details = shown->textView()->LineCount(1);
-        shown->okButton()->click();
+        lines = shown->TextView()->LineCount(0);
+        details = shown->TextView()->LineCount(1);
+        shown->OkButton()->click();
     });
     form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

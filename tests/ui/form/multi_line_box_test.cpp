@@ -164,16 +164,16 @@ TEST(SingleLineBox, AShortPasteStaysOneUndoStep) {
 }
 
 // The ways of putting text into a box besides Ctrl+V.
-enum class Insertion { kKeyboard, kMenu, kMiddleClick, kDrop };
+enum class Insertion { Keyboard, Menu, MiddleClick, Drop };
 
 // Inserts text into box (its viewport for a multi-line box) by way; false where the platform has
 // no such way (a selection for the middle click).
 bool Insert(QWidget* box, QWidget* target, Insertion way, const QString& text) {
     switch (way) {
-        case Insertion::kKeyboard:
+        case Insertion::Keyboard:
             Paste(box, text);
             return true;
-        case Insertion::kMenu: {
+        case Insertion::Menu: {
             QGuiApplication::clipboard()->setText(text);
             QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                                     target->mapToGlobal(QPoint(5, 5)));
@@ -191,14 +191,14 @@ bool Insert(QWidget* box, QWidget* target, Insertion way, const QString& text) {
             menu->close();
             return true;
         }
-        case Insertion::kMiddleClick:
+        case Insertion::MiddleClick:
             if (!QGuiApplication::clipboard()->supportsSelection()) {
                 return false;
             }
             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
             QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(5, 5));
             return true;
-        case Insertion::kDrop: {
+        case Insertion::Drop: {
             // As a drag from another program arrives: it enters, moves, and drops.
             QMimeData data;
             data.setText(text);
@@ -226,10 +226,10 @@ TEST(BoxInsertion, EveryWayTakesTheLongPastePath) {
         const char* name;
         Insertion way;
     } ways[] = {
-        {"Ctrl+V", Insertion::kKeyboard},
-        {"the menu's Paste", Insertion::kMenu},
-        {"a middle click", Insertion::kMiddleClick},
-        {"a drop", Insertion::kDrop},
+        {"Ctrl+V", Insertion::Keyboard},
+        {"the menu's Paste", Insertion::Menu},
+        {"a middle click", Insertion::MiddleClick},
+        {"a drop", Insertion::Drop},
     };
     for (const auto& way : ways) {
         for (const bool multiLine : {false, true}) {
@@ -298,7 +298,7 @@ TEST_F(BoxPasteTest, OneLongLineArrivesWholeInEveryBox) {
         EXPECT_EQ(box->text().size(), line.size()) << name;
         EXPECT_EQ(box->text(), line) << name;
     }
-    const RequestFormValues values = form().ReadFormValues();
+    const RequestFormValues values = Form().ReadFormValues();
     EXPECT_EQ(values.varUserID, expected);
     EXPECT_EQ(values.varPassword, expected);
     EXPECT_EQ(values.varEndDateTime, expected);

@@ -47,14 +47,14 @@ class SendWindowTest : public FormTest {
   protected:
     void SetUp() override {
         FormTest::SetUp();
-        window_->sendCommand()->SetOptions(
+        window_->Sender()->SetOptions(
             {{std::chrono::milliseconds(5000), std::chrono::milliseconds(20000), 1 << 20},
              TestCertificate("ca.pem").toStdString()});
-        window_->sendCommand()->SetUnencryptedQuestion([this](const QString& host) {
+        window_->Sender()->SetUnencryptedQuestion([this](const QString& host) {
             askedAbout_ << host;
             return answerYes_;
         });
-        QObject::connect(window_->sendCommand(), &SendCommand::responseShown,
+        QObject::connect(window_->Sender(), &SendCommand::responseShown,
                          [this](ResponseWindow* shown) { response_ = shown; });
         Find<QCheckBox>("chkBasicInfo")->setChecked(true);
         Find<QPlainTextEdit>("txtDUNS")->setPlainText(QStringLiteral("123456789"));
@@ -71,7 +71,7 @@ class SendWindowTest : public FormTest {
     // send too, and add no line break.
     void SendByKeyboard(const char* from = "txtUserID") {
         QTest::keyClick(Find<QWidget>(from), Qt::Key_Return, Qt::ControlModifier);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->sendCommand()->Running(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->Sender()->Running(); }, 20000));
     }
 
     QPointer<ResponseWindow> response_;
@@ -80,15 +80,15 @@ class SendWindowTest : public FormTest {
 };
 
 TEST_F(SendWindowTest, MenuBarSitsAboveTheUnchangedForm) {
-    QMenuBar* bar = window_->menuBar();
+    QMenuBar* bar = window_->MenuBar();
     QStringList menus;
     for (QAction* action : bar->actions()) {
         menus << action->text();
     }
     EXPECT_EQ(menus, (QStringList{"&File", "&Request", "&Help"}));
     EXPECT_EQ(window_->viewport()->mapTo(window_.get(), QPoint(0, 0)).y(), bar->height());
-    EXPECT_EQ(form().size(), QSize(690, 815));
-    EXPECT_EQ(form().pos(), QPoint(0, 0));
+    EXPECT_EQ(Form().size(), QSize(690, 815));
+    EXPECT_EQ(Form().pos(), QPoint(0, 0));
 
     QString about;
     QTimer::singleShot(0, [&] {
@@ -107,7 +107,7 @@ TEST_F(SendWindowTest, MenusWorkFromTheKeyboard) {
     TestService service;
     SetUrl(service.Url(QStringLiteral("/records")));
     QTest::keyClick(window_.get(), Qt::Key_R, Qt::AltModifier);
-    QMenu* request = window_->menuBar()->findChild<QMenu*>(QStringLiteral("menuRequest"));
+    QMenu* request = window_->MenuBar()->findChild<QMenu*>(QStringLiteral("menuRequest"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return request->isVisible(); }, 2000));
     QTest::keyClick(request, Qt::Key_S);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !response_.isNull(); }, 20000));
@@ -241,10 +241,10 @@ TEST_F(SendWindowTest, FailuresAreToldAndHttpIsAskedFirstDefaultNo) {
 
     // A TrustFile setting that was not read exactly stops every send with its own message.
     const QString trustProblem = QStringLiteral("Nothing was sent: the settings file F writes ...");
-    window_->sendCommand()->SetTrustFile({QString(), trustProblem});
+    window_->Sender()->SetTrustFile({QString(), trustProblem});
     recorder_.messages.clear();
-    window_->sendCommand()->Send();
-    EXPECT_FALSE(window_->sendCommand()->Running());
+    window_->Sender()->Send();
+    EXPECT_FALSE(window_->Sender()->Running());
     EXPECT_EQ(recorder_.messages, std::vector<std::string>{trustProblem.toStdString()});
     EXPECT_EQ(plain.posts().size(), 1);
 }
@@ -253,33 +253,33 @@ TEST_F(SendWindowTest, ProgressLineAndCancelWhileItRuns) {
     TestService service;
     SetUrl(service.Url(QStringLiteral("/slow")));
     QTest::keyClick(Find<QWidget>("txtUserID"), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(window_->sendCommand()->Running());
+    ASSERT_TRUE(window_->Sender()->Running());
     auto* line = window_->findChild<QLabel*>(QStringLiteral("sendProgressLine"));
     EXPECT_TRUE(line->isVisible());
     EXPECT_TRUE(line->text().startsWith(QStringLiteral("Sending: "))) << line->text().toStdString();
     // A second Send is refused while the first runs.
-    window_->sendCommand()->Send();
+    window_->Sender()->Send();
     ASSERT_EQ(recorder_.messages.size(), 1u);
     EXPECT_EQ(recorder_.messages[0].rfind("A request is being sent already", 0), 0u);
     // The line stands at the right of the menu bar's row, clear of the menus.
     QWidget* progress = window_->findChild<QWidget*>(QStringLiteral("sendProgress"));
-    QMenuBar* bar = window_->menuBar();
+    QMenuBar* bar = window_->MenuBar();
     const QRect place(progress->mapTo(window_.get(), QPoint(0, 0)), progress->size());
     EXPECT_EQ(place.right(), window_->width() - 1);
     EXPECT_EQ(place.top(), 0);
     EXPECT_LE(place.bottom(), bar->geometry().bottom());
     EXPECT_GT(place.left(), bar->actionGeometry(bar->actions().last()).right());
     QTest::mouseClick(window_->findChild<QWidget*>(QStringLiteral("sendCancel")), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->sendCommand()->Running(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->Sender()->Running(); }, 5000));
     EXPECT_FALSE(line->isVisible());
     EXPECT_TRUE(response_.isNull());
     EXPECT_EQ(recorder_.messages.size(), 1u);
 
     // Esc cancels too, as the button's tip says.
     QTest::keyClick(Find<QWidget>("txtUserID"), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(window_->sendCommand()->Running());
+    ASSERT_TRUE(window_->Sender()->Running());
     QTest::keyClick(Find<QWidget>("txtUserID"), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->sendCommand()->Running(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->Sender()->Running(); }, 5000));
     EXPECT_TRUE(response_.isNull());
 }
 
@@ -359,7 +359,7 @@ namespace {
 
 // The real question: Enter takes its default, No, and nothing is sent.
 TEST_F(SendWindowTest, UnencryptedQuestionDefaultsToNo) {
-    window_->sendCommand()->SetUnencryptedQuestion({});
+    window_->Sender()->SetUnencryptedQuestion({});
     TestService plain(TestService::Certificate::kNone);
     SetUrl(plain.Url(QStringLiteral("/records")));
     QString question;
@@ -369,9 +369,9 @@ TEST_F(SendWindowTest, UnencryptedQuestionDefaultsToNo) {
         question = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    window_->sendCommand()->Send();
+    window_->Sender()->Send();
     EXPECT_TRUE(question.contains(QStringLiteral("unencrypted"))) << question.toStdString();
-    EXPECT_FALSE(window_->sendCommand()->Running());
+    EXPECT_FALSE(window_->Sender()->Running());
     QTest::qWait(100);
     EXPECT_TRUE(plain.posts().isEmpty());
     EXPECT_TRUE(askedAbout_.isEmpty());

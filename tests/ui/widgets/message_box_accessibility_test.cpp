@@ -19,7 +19,7 @@ namespace qevxml::testing {
 namespace {
 
 QAccessibleInterface* Part(const MessageBoxDialog& box, int text) {
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(box.textView());
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(box.TextView());
     return view != nullptr ? view->child(text) : nullptr;
 }
 
@@ -112,7 +112,7 @@ TEST(MessageBoxAccessibility, IsAnAlertWithTheReportAndWhereAsTexts) {
 
 TEST(MessageBoxAccessibility, AMessageWithoutDetailsHoldsTheReportAlone) {
     MessageBoxDialog box(std::string(kNoSearchCriteriaMessage) + "\r\n");
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(box.textView());
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(box.TextView());
     ASSERT_EQ(view->childCount(), 1);
     EXPECT_EQ(view->child(0)->text(QAccessible::Name), "Report");
     EXPECT_EQ(WholeText(view->child(0)).toStdString(), kNoSearchCriteriaMessage);
@@ -207,7 +207,7 @@ TEST(MessageBoxAccessibility, SelectionAndCursorAreSharedWithTheView) {
     MessageBoxDialog box("**One\r\n**Two\r\n", "DUNS box, line 1\r\n");
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    TextLinesView& view = *box.textView();
+    TextLinesView& view = *box.TextView();
     QAccessibleTextInterface* report = Part(box, 0)->textInterface();
     QAccessibleTextInterface* where = Part(box, 1)->textInterface();
     EXPECT_EQ(report->selectionCount(), 0);
@@ -273,7 +273,7 @@ TEST(MessageBoxAccessibility, AMillionLineReportIsReadByRange) {
 
     // Scrolling to a range shows its line.
     text->scrollToSubstring(start, end);
-    EXPECT_TRUE(box.textView()->VisibleLines().contains(
+    EXPECT_TRUE(box.TextView()->VisibleLines().contains(
         "**DUNS codes are invalid, (must be 9 or 13 alphanumeric characters long). 1000000"));
 }
 

@@ -32,7 +32,7 @@ QStringList AllLines(const TextLinesView& view, int text) {
 TEST(MessageBox, ShowsTheTextAsPlainTextWithOnlyAnOkButton) {
     const std::string message = "**First <b>line</b> &amp;\r\n**Zo\xC3\xAB\r\n";
     MessageBoxDialog box(message);
-    const TextLinesView& view = *box.textView();
+    const TextLinesView& view = *box.TextView();
     ASSERT_EQ(view.TextCount(), 1);
     EXPECT_EQ(view.Text(0), message);
     EXPECT_EQ(AllLines(view, 0),
@@ -53,7 +53,7 @@ TEST(MessageBox, DetailsStandBelowTheMessageAsTheirOwnSelectableText) {
     MessageBoxDialog box("**One\r\n**Two\r\n", "DUNS box, line 1\r\nCAGE box, line 2\r\n");
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    TextLinesView& view = *box.textView();
+    TextLinesView& view = *box.TextView();
     ASSERT_EQ(view.TextCount(), 2);
     EXPECT_EQ(view.Text(0), "**One\r\n**Two\r\n");
     EXPECT_EQ(view.VisibleLines(),
@@ -99,12 +99,12 @@ TEST(MessageBox, AMillionLineReportOpensAtOnceScrollsAndKeepsOkOnScreen) {
 
     const QRect screen = box->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(box->frameGeometry()));
-    const QRect ok(box->okButton()->mapToGlobal(QPoint(0, 0)), box->okButton()->size());
+    const QRect ok(box->OkButton()->mapToGlobal(QPoint(0, 0)), box->OkButton()->size());
     EXPECT_TRUE(screen.contains(ok));
-    EXPECT_TRUE(box->okButton()->isVisible());
+    EXPECT_TRUE(box->OkButton()->isVisible());
 
     // The exact text, and every line reachable by scrolling.
-    TextLinesView& view = *box->textView();
+    TextLinesView& view = *box->TextView();
     EXPECT_EQ(view.Text(0), report);
     EXPECT_EQ(view.Text(1), details);
     EXPECT_EQ(view.VisibleLines().value(0).toStdString(),
@@ -125,8 +125,8 @@ TEST(MessageBox, AShortMessageShowsWholeWithoutScrolling) {
     MessageBoxDialog box(std::string(kNoSearchCriteriaMessage) + "\r\n");
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    EXPECT_EQ(box.textView()->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(box.textView()->VisibleLines().join(QString()).toStdString(),
+    EXPECT_EQ(box.TextView()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(box.TextView()->VisibleLines().join(QString()).toStdString(),
               kNoSearchCriteriaMessage);
 }
 
@@ -135,8 +135,8 @@ TEST(MessageBox, ReturnsWhenClosedByOk) {
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<MessageBoxDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        shown = box->textView()->Text(0);
-        QTest::mouseClick(box->okButton(), Qt::LeftButton);
+        shown = box->TextView()->Text(0);
+        QTest::mouseClick(box->OkButton(), Qt::LeftButton);
     });
     ShowMessageBox(nullptr, "**Zo\xC3\xAB\r\n");
     EXPECT_EQ(shown, "**Zo\xC3\xAB\r\n");
@@ -156,8 +156,8 @@ TEST_F(FormMessageBoxTest, TheUrlMessageAppearsInTheModalBox) {
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<MessageBoxDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        shown = box->textView()->Text(0);
-        texts = box->textView()->TextCount();
+        shown = box->TextView()->Text(0);
+        texts = box->TextView()->TextCount();
         over = box->parentWidget()->window();
         QTest::keyClick(box, Qt::Key_Return);
     });
