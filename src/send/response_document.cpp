@@ -27,175 +27,208 @@ bool IsBlank(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+// One pass of the stream: the pretty text and the tree grow together, one method per kind of
+// token. Read once.
 class Reader {
   public:
     explicit Reader(QXmlStreamReader& xml) : xml_(xml) {}
 
     ResponseXml Read() {
-        ResponseXml result;
-        std::string& out = result.pretty;
-        std::vector<std::int32_t> open;
-        bool tagOpen = false;   // "<name ..." written, '>' not yet
-        bool textLast = false;  // the open element's text stands on its line
-        const auto closeTag = [&] {
-            if (tagOpen) {
-                out += '>';
-                tagOpen = false;
-            }
-        };
-        const auto newLine = [&](std::size_t depth) {
-            if (!out.empty()) {
-                out += '\n';
-            }
-            out.append(std::min(depth, kDeepestIndent) * kIndent, ' ');
-        };
         while (!xml_.atEnd()) {
             switch (xml_.readNext()) {
                 case QXmlStreamReader::StartDocument:
-                    if (!xml_.documentVersion().isEmpty()) {
-                        out += "<?xml version=\"" +
-                               xml_.documentVersion().toString().toStdString() + "\"";
-                        if (!xml_.documentEncoding().isEmpty()) {
-                            out += " encoding=\"" +
-                                   xml_.documentEncoding().toString().toStdString() + "\"";
-                        }
-                        if (xml_.isStandaloneDocument()) {
-                            out += " standalone=\"yes\"";
-                        }
-                        out += "?>";
-                    }
+                    StartDocument();
                     break;
-                case QXmlStreamReader::StartElement: {
-                    closeTag();
-                    newLine(open.size());
-                    const std::string name = xml_.qualifiedName().toString().toStdString();
-                    out += '<' + name;
-                    ResponseNode node;
-                    node.name = Intern(result.tree, name);
-                    node.parent = open.empty() ? -1 : open.back();
-                    for (const QXmlStreamNamespaceDeclaration& declaration :
-                         xml_.namespaceDeclarations()) {
-                        out +=
-                            declaration.prefix().isEmpty()
-                                ? std::string(" xmlns=\"")
-                                : " xmlns:" + declaration.prefix().toString().toStdString() + "=\"";
-                        AppendEscaped(out, declaration.namespaceUri(), true);
-                        out += '"';
-                    }
-                    for (const QXmlStreamAttribute& attribute : xml_.attributes()) {
-                        const std::string attributeName =
-                            attribute.qualifiedName().toString().toStdString();
-                        out += ' ' + attributeName + "=\"";
-                        AppendEscaped(out, attribute.value(), true);
-                        out += '"';
-                        node.attributes.emplace_back(attributeName,
-                                                     attribute.value().toString().toStdString());
-                    }
-                    tagOpen = true;
-                    textLast = false;
-                    const auto index = static_cast<std::int32_t>(result.tree.nodes.size());
-                    if (!open.empty()) {
-                        result.tree.nodes[static_cast<std::size_t>(open.back())].children.push_back(
-                            index);
-                    }
-                    result.tree.nodes.push_back(std::move(node));
-                    open.push_back(index);
+                case QXmlStreamReader::StartElement:
+                    StartElement();
                     break;
-                }
                 case QXmlStreamReader::EndElement:
-                    if (tagOpen) {
-                        out += "/>";
-                        tagOpen = false;
-                    } else {
-                        if (!textLast) {
-                            newLine(open.size() - 1);
-                        }
-                        out += "</" + xml_.qualifiedName().toString().toStdString() + '>';
-                    }
-                    textLast = false;
-                    open.pop_back();
+                    EndElement();
                     break;
-                case QXmlStreamReader::Characters: {
-                    if (IsBlank(xml_.text()) && !xml_.isCDATA()) {
-                        break;
-                    }
-                    const QStringView text = xml_.text();
-                    if (!open.empty()) {
-                        std::string& own =
-                            result.tree.nodes[static_cast<std::size_t>(open.back())].text;
-                        own += text.toUtf8().toStdString();
-                    }
-                    const bool inline_ = tagOpen;
-                    closeTag();
-                    if (!inline_) {
-                        newLine(open.size());
-                    }
-                    if (xml_.isCDATA()) {
-                        out += "<![CDATA[" + text.toUtf8().toStdString() + "]]>";
-                    } else {
-                        AppendEscaped(out, text, false);
-                    }
-                    textLast = inline_;
+                case QXmlStreamReader::Characters:
+                    Characters();
                     break;
-                }
                 case QXmlStreamReader::Comment:
-                    closeTag();
-                    newLine(open.size());
-                    out += "<!--" + xml_.text().toUtf8().toStdString() + "-->";
-                    textLast = false;
+                    Comment();
                     break;
                 case QXmlStreamReader::ProcessingInstruction:
-                    closeTag();
-                    newLine(open.size());
-                    out += "<?" + xml_.processingInstructionTarget().toString().toStdString();
-                    if (!xml_.processingInstructionData().isEmpty()) {
-                        out += ' ' + xml_.processingInstructionData().toString().toStdString();
-                    }
-                    out += "?>";
-                    textLast = false;
+                    ProcessingInstruction();
                     break;
                 case QXmlStreamReader::DTD:
-                    newLine(0);
-                    out += xml_.text().toUtf8().toStdString();
+                    Dtd();
                     break;
                 case QXmlStreamReader::EntityReference:
-                    closeTag();
-                    out += '&' + xml_.name().toString().toStdString() + ';';
-                    textLast = true;
+                    EntityReference();
                     break;
                 default:
                     break;
             }
         }
-        if (xml_.hasError() || result.tree.nodes.empty()) {
-            result.wellFormed = false;
+        return Finish();
+    }
+
+  private:
+    void StartDocument() {
+        if (xml_.documentVersion().isEmpty()) {
+            return;
+        }
+        out_ += "<?xml version=\"" + xml_.documentVersion().toString().toStdString() + "\"";
+        if (!xml_.documentEncoding().isEmpty()) {
+            out_ += " encoding=\"" + xml_.documentEncoding().toString().toStdString() + "\"";
+        }
+        if (xml_.isStandaloneDocument()) {
+            out_ += " standalone=\"yes\"";
+        }
+        out_ += "?>";
+    }
+
+    void StartElement() {
+        CloseTag();
+        NewLine(open_.size());
+        const std::string name = xml_.qualifiedName().toString().toStdString();
+        out_ += '<' + name;
+        ResponseNode node;
+        node.name = Intern(name);
+        node.parent = open_.empty() ? -1 : open_.back();
+        for (const QXmlStreamNamespaceDeclaration& declaration : xml_.namespaceDeclarations()) {
+            out_ += declaration.prefix().isEmpty()
+                        ? std::string(" xmlns=\"")
+                        : " xmlns:" + declaration.prefix().toString().toStdString() + "=\"";
+            AppendEscaped(out_, declaration.namespaceUri(), true);
+            out_ += '"';
+        }
+        for (const QXmlStreamAttribute& attribute : xml_.attributes()) {
+            const std::string attributeName = attribute.qualifiedName().toString().toStdString();
+            out_ += ' ' + attributeName + "=\"";
+            AppendEscaped(out_, attribute.value(), true);
+            out_ += '"';
+            node.attributes.emplace_back(attributeName, attribute.value().toString().toStdString());
+        }
+        tagOpen_ = true;
+        textLast_ = false;
+        const auto index = static_cast<std::int32_t>(tree_.nodes.size());
+        if (!open_.empty()) {
+            OpenNode().children.push_back(index);
+        }
+        tree_.nodes.push_back(std::move(node));
+        open_.push_back(index);
+    }
+
+    void EndElement() {
+        if (tagOpen_) {
+            out_ += "/>";
+            tagOpen_ = false;
+        } else {
+            if (!textLast_) {
+                NewLine(open_.size() - 1);
+            }
+            out_ += "</" + xml_.qualifiedName().toString().toStdString() + '>';
+        }
+        textLast_ = false;
+        open_.pop_back();
+    }
+
+    void Characters() {
+        if (IsBlank(xml_.text()) && !xml_.isCDATA()) {
+            return;
+        }
+        const QStringView text = xml_.text();
+        if (!open_.empty()) {
+            OpenNode().text += text.toUtf8().toStdString();
+        }
+        const bool inline_ = tagOpen_;
+        CloseTag();
+        if (!inline_) {
+            NewLine(open_.size());
+        }
+        if (xml_.isCDATA()) {
+            out_ += "<![CDATA[" + text.toUtf8().toStdString() + "]]>";
+        } else {
+            AppendEscaped(out_, text, false);
+        }
+        textLast_ = inline_;
+    }
+
+    void Comment() {
+        CloseTag();
+        NewLine(open_.size());
+        out_ += "<!--" + xml_.text().toUtf8().toStdString() + "-->";
+        textLast_ = false;
+    }
+
+    void ProcessingInstruction() {
+        CloseTag();
+        NewLine(open_.size());
+        out_ += "<?" + xml_.processingInstructionTarget().toString().toStdString();
+        if (!xml_.processingInstructionData().isEmpty()) {
+            out_ += ' ' + xml_.processingInstructionData().toString().toStdString();
+        }
+        out_ += "?>";
+        textLast_ = false;
+    }
+
+    void Dtd() {
+        NewLine(0);
+        out_ += xml_.text().toUtf8().toStdString();
+    }
+
+    void EntityReference() {
+        CloseTag();
+        out_ += '&' + xml_.name().toString().toStdString() + ';';
+        textLast_ = true;
+    }
+
+    // A body that is not XML keeps neither text nor tree, only the reason.
+    ResponseXml Finish() {
+        ResponseXml result;
+        if (xml_.hasError() || tree_.nodes.empty()) {
             result.error = xml_.hasError() ? "line " + std::to_string(xml_.lineNumber()) +
                                                  ", column " + std::to_string(xml_.columnNumber()) +
                                                  ": " + xml_.errorString().toStdString()
                                            : std::string("no element");
-            result.pretty.clear();
-            result.tree = {};
             return result;
         }
         result.wellFormed = true;
-        if (!out.empty()) {
-            out += '\n';
+        if (!out_.empty()) {
+            out_ += '\n';
         }
+        result.pretty = std::move(out_);
+        result.tree = std::move(tree_);
         return result;
     }
 
-  private:
-    std::uint32_t Intern(ResponseTree& tree, const std::string& name) {
+    void CloseTag() {
+        if (tagOpen_) {
+            out_ += '>';
+            tagOpen_ = false;
+        }
+    }
+
+    void NewLine(std::size_t depth) {
+        if (!out_.empty()) {
+            out_ += '\n';
+        }
+        out_.append(std::min(depth, kDeepestIndent) * kIndent, ' ');
+    }
+
+    ResponseNode& OpenNode() { return tree_.nodes[static_cast<std::size_t>(open_.back())]; }
+
+    std::uint32_t Intern(const std::string& name) {
         const auto [at, added] =
-            index_.try_emplace(name, static_cast<std::uint32_t>(tree.names.size()));
+            index_.try_emplace(name, static_cast<std::uint32_t>(tree_.names.size()));
         if (added) {
-            tree.names.push_back(name);
+            tree_.names.push_back(name);
         }
         return at->second;
     }
 
     QXmlStreamReader& xml_;
     std::unordered_map<std::string, std::uint32_t> index_;
+    std::string out_;
+    ResponseTree tree_;
+    std::vector<std::int32_t> open_;  // the elements not yet ended, outermost first
+    bool tagOpen_ = false;            // "<name ..." written, '>' not yet
+    bool textLast_ = false;           // the open element's text stands on its line
 };
 
 ResponseXml ReadBytes(std::string_view body) {

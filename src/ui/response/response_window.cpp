@@ -1,7 +1,5 @@
 #include "ui/response/response_window.h"
 
-#include <QAbstractItemModel>
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,6 +26,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "request/text.h"
+#include "ui/response/record_table_model.h"
+#include "ui/response/response_tree_model.h"
+#include "ui/response/xml_colours.h"
 #include "ui/widgets/data_size.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/text_edge.h"
@@ -37,184 +39,6 @@
 namespace qevxml {
 
 namespace {
-
-// The element tree, laid out only as far as it is opened.
-class TreeModel : public QAbstractItemModel {
-  public:
-    explicit TreeModel(const ResponseTree& tree, QObject* parent)
-        : QAbstractItemModel(parent), tree_(tree), rowInParent_(tree.nodes.size(), 0) {
-        for (const ResponseNode& node : tree.nodes) {
-            for (std::size_t i = 0; i < node.children.size(); ++i) {
-                rowInParent_[static_cast<std::size_t>(node.children[i])] = static_cast<int>(i);
-            }
-        }
-    }
-
-    QModelIndex index(int row, int column, const QModelIndex& parent) const override {
-        if (!parent.isValid()) {
-            return row == 0 && !tree_.nodes.empty() ? createIndex(row, column, quintptr{0})
-                                                    : QModelIndex();
-        }
-        const auto& children = Node(parent).children;
-        if (row < 0 || static_cast<std::size_t>(row) >= children.size()) {
-            return {};
-        }
-        return createIndex(row, column,
-                           static_cast<quintptr>(children[static_cast<std::size_t>(row)]));
-    }
-
-    QModelIndex parent(const QModelIndex& child) const override {
-        if (!child.isValid()) {
-            return {};
-        }
-        const std::int32_t parent = Node(child).parent;
-        if (parent < 0) {
-            return {};
-        }
-        return createIndex(rowInParent_[static_cast<std::size_t>(parent)], 0,
-                           static_cast<quintptr>(parent));
-    }
-
-    int rowCount(const QModelIndex& parent) const override {
-        if (!parent.isValid()) {
-            return tree_.nodes.empty() ? 0 : 1;
-        }
-        return parent.column() == 0 ? static_cast<int>(Node(parent).children.size()) : 0;
-    }
-
-    int columnCount(const QModelIndex& /*parent*/) const override { return 2; }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
-            return {};
-        }
-        const ResponseNode& node = Node(index);
-        if (index.column() == 0) {
-            return FromUtf8(tree_.NameOf(node));
-        }
-        QString value = FromUtf8(node.text);
-        for (const auto& [name, text] : node.attributes) {
-            value += QStringLiteral("  @%1=%2").arg(FromUtf8(name), FromUtf8(text));
-        }
-        return value.trimmed();
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
-            return {};
-        }
-        return section == 0 ? tr("Element") : tr("Value");
-    }
-
-  private:
-    const ResponseNode& Node(const QModelIndex& index) const {
-        return tree_.nodes[static_cast<std::size_t>(index.internalId())];
-    }
-
-    const ResponseTree& tree_;
-    std::vector<int> rowInParent_;
-};
-
-class RecordModel : public QAbstractTableModel {
-  public:
-    RecordModel(const RecordTable& table, QObject* parent)
-        : QAbstractTableModel(parent), table_(table) {}
-
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(table_.rows.size());
-    }
-    int columnCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(table_.columns.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
-            return {};
-        }
-        return FromUtf8(table_.rows[static_cast<std::size_t>(index.row())]
-                                   [static_cast<std::size_t>(index.column())]);
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role != Qt::DisplayRole) {
-            return {};
-        }
-        if (orientation == Qt::Vertical) {
-            return section + 1;
-        }
-        return FromUtf8(table_.columns[static_cast<std::size_t>(section)]);
-    }
-
-  private:
-    const RecordTable& table_;
-};
-
-// Colours one line of pretty-printed XML: tag names, attribute names, attribute values,
-// comments and declarations. Text between tags keeps the view's colour.
-QList<QTextLayout::FormatRange> XmlColours(const QString& line, const QPalette& palette) {
-    const bool dark = palette.color(QPalette::Base).lightness() < 128;
-    const QColor tag = dark ? QColor(0x7c, 0xb7, 0xff) : QColor(0x1a, 0x4f, 0x9c);
-    const QColor attributeName = dark ? QColor(0xe0, 0xa0, 0x60) : QColor(0x9a, 0x4a, 0x00);
-    const QColor attributeValue = dark ? QColor(0x8f, 0xd6, 0x8f) : QColor(0x1d, 0x74, 0x1d);
-    const QColor comment = dark ? QColor(0x9a, 0x9a, 0x9a) : QColor(0x6a, 0x6a, 0x6a);
-    QList<QTextLayout::FormatRange> ranges;
-    const auto add = [&](qsizetype start, qsizetype end, const QColor& colour) {
-        if (end > start) {
-            QTextLayout::FormatRange range;
-            range.start = static_cast<int>(start);
-            range.length = static_cast<int>(end - start);
-            range.format.setForeground(colour);
-            ranges.append(range);
-        }
-    };
-    qsizetype at = 0;
-    const qsizetype size = line.size();
-    while (at < size) {
-        const qsizetype open = line.indexOf(u'<', at);
-        if (open < 0) {
-            break;
-        }
-        if (line.mid(open, 4) == QLatin1String("<!--") ||
-            line.mid(open, 2) == QLatin1String("<?") || line.mid(open, 2) == QLatin1String("<!")) {
-            qsizetype close = line.indexOf(u'>', open);
-            close = close < 0 ? size : close + 1;
-            add(open, close, comment);
-            at = close;
-            continue;
-        }
-        qsizetype i = open + 1;
-        while (i < size && !line[i].isSpace() && line[i] != u'>' && line[i] != u'/') {
-            ++i;
-        }
-        add(open, i, tag);
-        // Attributes up to the end of the tag.
-        while (i < size && line[i] != u'>') {
-            if (line[i] == u'"' || line[i] == u'\'') {
-                const QChar quote = line[i];
-                qsizetype end = line.indexOf(quote, i + 1);
-                end = end < 0 ? size : end + 1;
-                add(i, end, attributeValue);
-                i = end;
-            } else if (line[i].isSpace() || line[i] == u'=' || line[i] == u'/') {
-                ++i;
-            } else {
-                const qsizetype start = i;
-                while (i < size && !line[i].isSpace() && line[i] != u'=' && line[i] != u'>' &&
-                       line[i] != u'/') {
-                    ++i;
-                }
-                add(start, i, attributeName);
-            }
-        }
-        // The closing "/>" or ">".
-        qsizetype end = i < size ? i + 1 : size;
-        if (i > 0 && i < size && line[i - 1] == u'/') {
-            add(i - 1, end, tag);
-        } else {
-            add(i, end, tag);
-        }
-        at = end;
-    }
-    return ranges;
-}
 
 // Lines longer than this are shown in pieces of this many bytes: laying out one line of
 // megabytes (a body without line breaks, a long text node) would freeze the window.
@@ -227,8 +51,8 @@ std::string WithLongLinesBroken(const std::string& text) {
     shown.reserve(text.size() + text.size() / kLongestShownLine);
     std::size_t lineLength = 0;
     for (const char character : text) {
-        const bool continuation = (static_cast<unsigned char>(character) & 0xC0) == 0x80;
-        if (lineLength >= kLongestShownLine && !continuation && character != '\n') {
+        if (lineLength >= kLongestShownLine && !IsContinuationByte(character) &&
+            character != '\n') {
             shown += '\n';
             lineLength = 0;
         }
@@ -258,9 +82,19 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("QEVXML response – %1").arg(FromUtf8(result_.address)));
 
+    // Built in this order: it is the order of the keyboard focus too.
     auto* layout = new QVBoxLayout(this);
     BuildMenus();
+    layout->addLayout(BuildStatusBar());
+    layout->addWidget(BuildNote());
+    layout->addWidget(BuildHeaders());
+    layout->addWidget(BuildTabs(), 1);
+    layout->addWidget(BuildFindBar());
+    resize(900, 640);
+    StartReading();
+}
 
+QLayout* ResponseWindow::BuildStatusBar() {
     QString statusText = QStringLiteral("HTTP %1 %2  ·  %3 s  ·  %4")
                              .arg(result_.status)
                              .arg(FromUtf8(result_.reason))
@@ -291,15 +125,19 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
     top->addWidget(status_, 1);
     top->addWidget(outer_);
     top->addWidget(headersButton_);
-    layout->addLayout(top);
+    return top;
+}
 
+QWidget* ResponseWindow::BuildNote() {
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("responseNote"));
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
     note_->setText(tr("Reading the answer…"));
-    layout->addWidget(note_);
+    return note_;
+}
 
+QWidget* ResponseWindow::BuildHeaders() {
     QString headerText;
     for (const auto& [name, value] : result_.headers) {
         headerText += FromUtf8(name) + QStringLiteral(": ") + FromUtf8(value) + u'\n';
@@ -311,29 +149,55 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
     headers_->setVisible(false);
     headers_->setAccessibleName(tr("Headers"));
     connect(headersButton_, &QPushButton::toggled, headers_, &QWidget::setVisible);
-    layout->addWidget(headers_);
+    return headers_;
+}
 
+QWidget* ResponseWindow::BuildTabs() {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("responseTabs"));
+    BuildTextTab();
+    BuildTreeTab();
+    BuildTableTab();
+    // The tree and the table wait for the reading.
+    SetTabEnabled(ResponseTab::Tree, false);
+    SetTabEnabled(ResponseTab::Table, false);
+    return tabs_;
+}
+
+void ResponseWindow::BuildTextTab() {
     textView_ = new TextLinesView(tabs_);
     textView_->setObjectName(QStringLiteral("responseText"));
     textView_->setAccessibleName(tr("Response"));
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     textView_->setFont(fixed);
+    AddTab(ResponseTab::Text, textView_, tr("&Text"));
+}
+
+void ResponseWindow::BuildTreeTab() {
     tree_ = new QTreeView(tabs_);
     tree_->setObjectName(QStringLiteral("responseTree"));
     tree_->setUniformRowHeights(true);
     tree_->setAccessibleName(tr("Elements"));
+    AddTab(ResponseTab::Tree, tree_, tr("T&ree"));
+}
+
+void ResponseWindow::BuildTableTab() {
     tableView_ = new QTableView(tabs_);
     tableView_->setObjectName(QStringLiteral("responseTable"));
     tableView_->setAccessibleName(tr("Records"));
-    tabs_->addTab(textView_, tr("&Text"));
-    tabs_->addTab(tree_, tr("T&ree"));
-    tabs_->addTab(tableView_, tr("Ta&ble"));
-    tabs_->setTabEnabled(1, false);
-    tabs_->setTabEnabled(2, false);
-    layout->addWidget(tabs_, 1);
+    AddTab(ResponseTab::Table, tableView_, tr("Ta&ble"));
+}
 
+void ResponseWindow::AddTab(ResponseTab tab, QWidget* page, const QString& label) {
+    const int at = tabs_->addTab(page, label);
+    Q_ASSERT(at == static_cast<int>(tab));  // the tabs are built in the enum's order
+}
+
+void ResponseWindow::SetTabEnabled(ResponseTab tab, bool enabled) {
+    tabs_->setTabEnabled(static_cast<int>(tab), enabled);
+}
+
+QWidget* ResponseWindow::BuildFindBar() {
     findBar_ = new QWidget(this);
     findBar_->setObjectName(QStringLiteral("responseFindBar"));
     auto* find = new QHBoxLayout(findBar_);
@@ -356,7 +220,6 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
     find->addWidget(next);
     find->addWidget(findStatus_);
     findBar_->setVisible(false);
-    layout->addWidget(findBar_);
     connect(next, &QToolButton::clicked, this, [this] { FindAgain(false); });
     connect(previous, &QToolButton::clicked, this, [this] { FindAgain(true); });
     connect(findBox_, &QLineEdit::returnPressed, this,
@@ -367,9 +230,10 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
         findBar_->hide();
         textView_->setFocus();
     });
+    return findBar_;
+}
 
-    resize(900, 640);
-
+void ResponseWindow::StartReading() {
     // Read on a thread of its own: a body of 100 MB takes seconds.
     reading_ = std::make_shared<Reading>();
     parser_ = QThread::create([reading = reading_, body = std::string_view(result_.body)] {
@@ -429,7 +293,7 @@ void ResponseWindow::OnParsed() {
     reading_.reset();
     const ResponseXml& shown = document_->shown;
     if (shown.wellFormed) {
-        auto* model = new TreeModel(shown.tree, tree_);
+        auto* model = new ResponseTreeModel(shown.tree, tree_);
         tree_->setModel(model);
         // The root and its first children open. The view opens nodes one at a time, each
         // moving the rows below it, so opening every record of 100,000 took seconds.
@@ -439,14 +303,14 @@ void ResponseWindow::OnParsed() {
             tree_->expand(model->index(row, 0, root));
         }
         tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        tabs_->setTabEnabled(1, true);
+        SetTabEnabled(ResponseTab::Tree, true);
         if (!table_.rows.empty()) {
-            tableView_->setModel(new RecordModel(table_, tableView_));
+            tableView_->setModel(new RecordTableModel(table_, tableView_));
             // Sized by the first rows only: a table of a million rows opens at once too.
             tableView_->horizontalHeader()->setResizeContentsPrecision(100);
             tableView_->resizeColumnsToContents();
             tableView_->horizontalHeader()->setStretchLastSection(true);
-            tabs_->setTabEnabled(2, true);
+            SetTabEnabled(ResponseTab::Table, true);
             saveTableAction_->setEnabled(true);
         }
     }

@@ -14,6 +14,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,6 +26,9 @@ class QTreeView;
 namespace qevxml {
 
 class TextLinesView;
+
+// The window's tabs, in their order from the left: the value is the tab's index.
+enum class ResponseTab { Text, Tree, Table };
 
 class ResponseWindow : public QWidget {
     Q_OBJECT
@@ -55,6 +59,17 @@ class ResponseWindow : public QWidget {
 
   private:
     void BuildMenus();
+    QLayout* BuildStatusBar();
+    QWidget* BuildNote();
+    QWidget* BuildHeaders();
+    QWidget* BuildTabs();
+    void BuildTextTab();
+    void BuildTreeTab();
+    void BuildTableTab();
+    QWidget* BuildFindBar();
+    void AddTab(ResponseTab tab, QWidget* page, const QString& label);
+    void SetTabEnabled(ResponseTab tab, bool enabled);
+    void StartReading();
     void OnParsed();
     void ShowText(bool outer);
     void SaveBody();
