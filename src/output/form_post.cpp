@@ -1,10 +1,10 @@
 #include "form_post.h"
 
+#include "post_form_fields.h"
+
 namespace qevxml {
 
 namespace {
-
-constexpr std::string_view kSubmitCaption = "Click here to HTTPS POST to QEVXML";
 
 bool IsBlankOrControl(char character) {
     return static_cast<unsigned char>(character) <= 0x20;
@@ -69,10 +69,14 @@ std::string FormActionUrl(std::string_view urlText) {
 }
 
 std::string FormPostBody(std::string_view requestText) {
-    std::string body = "QEVDATA=";
+    std::string body;
     body.reserve(requestText.size() * 2 + 64);
+    AppendUrlEncoded(body, kRequestFieldName);
+    body += '=';
     AppendUrlEncoded(body, WithCrLfBreaks(requestText));
-    body += "&SUBMITBUTTON=";
+    body += '&';
+    AppendUrlEncoded(body, kSubmitFieldName);
+    body += '=';
     AppendUrlEncoded(body, kSubmitCaption);
     return body;
 }

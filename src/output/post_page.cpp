@@ -1,5 +1,6 @@
 #include "post_page.h"
 
+#include "post_form_fields.h"
 #include "request/markup_escape.h"
 #include "request/request_builder.h"
 #include "request/text.h"
@@ -19,11 +20,15 @@ std::string BuildPostPage(std::string_view urlText, std::string_view requestText
     AppendHtmlEscaped(page, urlText);
     page += "<BR><form method=\"POST\"action=\"";
     AppendHtmlEscaped(page, urlText);
-    page += "\"><p><textarea rows=\"16\" name=\"QEVDATA\" cols=\"83\">";
+    page += "\"><p><textarea rows=\"16\" name=\"";
+    AppendHtmlEscaped(page, kRequestFieldName);
+    page += "\" cols=\"83\">";
     AppendHtmlEscaped(page, requestText);
-    page +=
-        "</textarea><br><input type=\"submit\" value=\"Click here to HTTPS POST to QEVXML\" "
-        "name=\"SUBMITBUTTON\"></p></form></body></html>";
+    page += "</textarea><br><input type=\"submit\" value=\"";
+    AppendHtmlEscaped(page, kSubmitCaption);
+    page += "\" name=\"";
+    AppendHtmlEscaped(page, kSubmitFieldName);
+    page += "\"></p></form></body></html>";
     return page;
 }
 

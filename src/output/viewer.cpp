@@ -4,14 +4,20 @@
 
 #include "platform.h"
 #include "sample_file.h"
-#include "viewer_program.h"
 
 namespace qevxml {
 
-std::string NoViewerMessage(std::string_view path, std::string_view advice) {
+std::string NoViewerMessage(std::string_view path, const ViewerSearch& search) {
     std::string message = "No program was found to show " + ReadableName(path) + ".";
-    if (!advice.empty()) {
-        message.append("\n\n").append(advice);
+    if (!search.tried.empty()) {
+        message += "\n\nTried: ";
+        for (std::size_t i = 0; i < search.tried.size(); ++i) {
+            message.append(i == 0 ? "" : "; ").append(search.tried[i]);
+        }
+        message += '.';
+    }
+    if (!search.howTo.empty()) {
+        message.append(search.tried.empty() ? "\n\n" : "\n").append(search.howTo);
     }
     return message;
 }
@@ -24,7 +30,7 @@ bool LaunchViewer(const OutputEnvironment& environment, OutputViewer viewer,
                   const std::string& path) {
     const ViewerCommand command = FindViewer(environment, viewer, path);
     if (command.program.empty()) {
-        environment.showMessageBox(NoViewerMessage(path, command.advice));
+        environment.showMessageBox(NoViewerMessage(path, command.search));
         return false;
     }
     const Outcome started = environment.startProcess(command.program, command.arguments);

@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "output_environment.h"
+#include "viewer_program.h"
 
 namespace qevxml {
 
-// Shown when no viewer is found: "No program was found to show PATH.", then advice (what was
-// tried, how to install or choose one) below it when there is any.
-std::string NoViewerMessage(std::string_view path, std::string_view advice);
+// Shown when no viewer is found: "No program was found to show PATH.", then below it, where
+// the search says more, "Tried: A; B; C." and how to install or choose one.
+std::string NoViewerMessage(std::string_view path, const ViewerSearch& search);
 
 // Shown when the viewer does not start: "Could not start PROGRAM: REASON".
 std::string StartFailureMessage(std::string_view program, std::string_view reason);

@@ -8,11 +8,16 @@
 
 namespace qevxml {
 
+// What was looked for where no viewer is found, for the message that says so.
+struct ViewerSearch {
+    std::vector<std::string> tried;  // each in a few words, in the order tried
+    std::string howTo;               // how to install or choose a viewer
+};
+
 struct ViewerCommand {
     std::string program;                 // empty when none is found
     std::vector<std::string> arguments;  // the path among them, each its own argument
-    // When none is found: what was tried and how to install or choose a viewer.
-    std::string advice;
+    ViewerSearch search;                 // when none is found; empty where nothing more is known
 };
 
 // The program and arguments that show path in viewer.
