@@ -16,6 +16,29 @@
 
 namespace qevxml {
 
+namespace {
+
+// Reads fd until its end or until content is full; size is the count read. 0 or the error number.
+int ReadInto(int fd, QByteArray& content, qsizetype& size) {
+    while (size < content.size()) {
+        const ssize_t n =
+            ::read(fd, content.data() + size, static_cast<std::size_t>(content.size() - size));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return errno;
+        }
+        if (n == 0) {
+            break;
+        }
+        size += n;
+    }
+    return 0;
+}
+
+}  // namespace
+
 QString ProgramSettingsFile() {
     // Where QSettings keeps the native user-scope file; like QSettings, a relative config folder
     // counts from the current folder.
@@ -87,19 +110,8 @@ SettingsFileText ReadSettingsFile(const QString& settingsFile) {
     // One byte more than the limit tells a file that grew meanwhile.
     QByteArray content(kSettingsFileSizeLimit + 1, Qt::Uninitialized);
     qsizetype size = 0;
-    while (size < content.size()) {
-        const ssize_t n = ::read(file.get(), content.data() + size,
-                                 static_cast<std::size_t>(content.size() - size));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return unreadable(errno);
-        }
-        if (n == 0) {
-            break;
-        }
-        size += n;
+    if (const int error = ReadInto(file.get(), content, size)) {
+        return unreadable(error);
     }
     if (size > kSettingsFileSizeLimit) {
         return tooLarge();
