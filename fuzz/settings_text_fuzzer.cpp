@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "settings/default_password.h"
+#include "settings/settings_seam.h"
 
 namespace qevxml::fuzz {
 namespace {

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "platform.h"
+#include "system/posix_file.h"
 #include "temporary_name.h"
 
 namespace qevxml {
@@ -31,34 +31,9 @@ constexpr int kFolderAccess = O_RDONLY;
 // Its owner could rename another file over the sample name before the viewer opens it.
 constexpr const char* kOtherUsersFolderReason = "the folder belongs to another user";
 
-std::string Reason(int error) {
-    return std::strerror(error);
-}
-
 Outcome Failed(int error) {
-    return Outcome::Failed(Reason(error));
+    return Outcome::Failed(ErrorReason(error));
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
 
 // Writes bytes from offset 0 and makes them durable; returns 0 or the error number. A short
 // write carries no reason; the next write gives the system's.
@@ -87,7 +62,7 @@ int WriteOwnerOnly(int fd, std::string_view bytes) {
 
 // How one way of writing a new file ended; error says why when it was not written.
 struct Attempt {
-    enum Outcome { Written, Failed, FolderRefused, Unsupported } outcome;
+    enum WriteResult { Written, Failed, FolderRefused, Unsupported } result;
     int error = 0;
 };
 
@@ -147,7 +122,7 @@ void RemoveStaleTemporaries(int folder, std::string_view fileName) {
             !IsOwnRegularFile(entry)) {
             continue;
         }
-        const Descriptor file(
+        const FileDescriptor file(
             openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (file.valid() && flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
             StillNamed(folder, file.get(), name)) {
@@ -174,7 +149,8 @@ Attempt Renamed(int folder, const std::string& temporaryName, std::string_view f
 // A nameless file, so that nothing of a write cut short stays behind. Not every file system
 // has them, and naming one needs /proc; without either a named file is tried.
 Attempt WriteNamelessThenRename(int folder, std::string_view fileName, std::string_view bytes) {
-    const Descriptor file(openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    const FileDescriptor file(
+        openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!file.valid()) {
         if (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL) {
             return {Attempt::Unsupported};
@@ -202,9 +178,9 @@ Attempt WriteNamelessThenRename(int folder, std::string_view fileName, std::stri
 Attempt WriteNamedThenRename(int folder, std::string_view fileName, std::string_view bytes) {
     for (int tries = 0; tries < 100; ++tries) {
         const std::string temporaryName = TemporaryName(fileName);
-        const Descriptor file(openat(folder, temporaryName.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                     S_IRUSR | S_IWUSR));
+        const FileDescriptor file(openat(folder, temporaryName.c_str(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                         S_IRUSR | S_IWUSR));
         if (!file.valid()) {
             if (errno == EEXIST) {
                 continue;
@@ -239,7 +215,7 @@ std::optional<int> RewriteInPlace(int folder, std::string_view fileName, std::st
         return std::nullopt;
     }
     // Non-blocking, in case a pipe took the entry's place in between.
-    const Descriptor file(
+    const FileDescriptor file(
         openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (!file.valid() || fstat(file.get(), &opened) != 0 || !IsOwnSingleFile(opened) ||
@@ -267,7 +243,7 @@ std::optional<int> RewriteInPlace(int folder, std::string_view fileName, std::st
 // A descriptor opened to pass through takes no mode itself: a readable one of the same folder
 // does, or, for a folder its owner may not read, its name under /proc.
 int SetFolderMode(int folder, mode_t mode) {
-    const Descriptor readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (readable.valid()) {
         return fchmod(readable.get(), mode) == 0 ? 0 : errno;
     }
@@ -278,7 +254,7 @@ int SetFolderMode(int folder, mode_t mode) {
 }  // namespace
 
 Outcome ReplaceFile(const std::string& folder, std::string_view fileName, std::string_view bytes) {
-    const Descriptor folderEntry(open(folder.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folderEntry(open(folder.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC));
     if (!folderEntry.valid()) {
         return Failed(errno);
     }
@@ -294,13 +270,13 @@ Outcome ReplaceFile(const std::string& folder, std::string_view fileName, std::s
 #ifdef O_TMPFILE
     attempt = WriteNamelessThenRename(folderEntry.get(), fileName, bytes);
 #endif
-    if (attempt.outcome == Attempt::Unsupported) {
+    if (attempt.result == Attempt::Unsupported) {
         attempt = WriteNamedThenRename(folderEntry.get(), fileName, bytes);
     }
-    if (attempt.outcome == Attempt::Written) {
+    if (attempt.result == Attempt::Written) {
         return Outcome::Done();
     }
-    if (attempt.outcome == Attempt::Failed) {
+    if (attempt.result == Attempt::Failed) {
         return Failed(attempt.error);
     }
     // The folder took no new file: the reason stays the folder's unless an old file of the
@@ -317,7 +293,8 @@ Outcome CreateOwnerOnlyFolder(const std::string& folder) {
         return Failed(ENOENT);
     }
     // Folder by folder through descriptors, so that no entry swapped in meanwhile is changed.
-    Descriptor current(open(folder[0] == '/' ? "/" : ".", kFolderAccess | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor current(
+        open(folder[0] == '/' ? "/" : ".", kFolderAccess | O_DIRECTORY | O_CLOEXEC));
     if (!current.valid()) {
         return Failed(errno);
     }
@@ -332,7 +309,7 @@ Outcome CreateOwnerOnlyFolder(const std::string& folder) {
         if (!created && errno != EEXIST) {
             return Failed(errno);
         }
-        Descriptor next(
+        FileDescriptor next(
             openat(current.get(), name.c_str(),
                    kFolderAccess | O_DIRECTORY | O_CLOEXEC | (created ? O_NOFOLLOW : 0)));
         if (!next.valid()) {

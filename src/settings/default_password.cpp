@@ -10,17 +10,4 @@ DefaultPasswordSetting DefaultPasswordFromSetting(const SettingValue& value) {
     return {value.value.value_or(QString::fromLatin1(kFallbackDefaultPassword)), QString()};
 }
 
-DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile) {
-    return DefaultPasswordFromSetting(
-        SettingFromFile(ReadSettingsFile(settingsFile), kDefaultPasswordSetting));
-}
-
-DefaultPasswordSetting DefaultPasswordFromSettingsText(const QByteArray& content,
-                                                       const QString& settingsFile) {
-    SettingsFileText text;
-    text.file = settingsFile;
-    text.content = content;
-    return DefaultPasswordFromSetting(SettingFromFile(text, kDefaultPasswordSetting));
-}
-
 }  // namespace qevxml

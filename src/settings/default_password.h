@@ -24,20 +24,9 @@ struct DefaultPasswordSetting {
     QString problem;  // empty when the password is the setting's exact value or the default
 };
 
-// The settings file that holds the setting, where the platform keeps settings in a file (empty
-// on Windows and macOS, which keep them elsewhere).
-QString DefaultPasswordSettingsFile();
-
 // The setting from its value as read: a fault leaves the box empty with a problem that names
 // the file or registry value and the fix; no value gives the default.
 DefaultPasswordSetting DefaultPasswordFromSetting(const SettingValue& value);
-
-// The setting from settingsFile (ReadSettingsFile, SettingFromFile).
-DefaultPasswordSetting ReadDefaultPasswordSetting(const QString& settingsFile);
-
-// The setting from the settings file's bytes; settingsFile names it in a problem.
-DefaultPasswordSetting DefaultPasswordFromSettingsText(const QByteArray& content,
-                                                       const QString& settingsFile);
 
 // Windows only: the setting from the value DefaultPassword under HKEY_CURRENT_USER\SUBKEY.
 DefaultPasswordSetting ReadDefaultPasswordFromRegistry(const std::wstring& subkey);

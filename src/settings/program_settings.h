@@ -11,7 +11,11 @@ struct ProgramSettings {
     TrustFileSetting trustFile;
 };
 
-// From DefaultPasswordSettingsFile(), read once for every setting, or on Windows from the
+// The file that holds every setting, where the platform keeps settings in a file (empty on
+// Windows, which keeps them in the registry).
+QString ProgramSettingsFile();
+
+// From ProgramSettingsFile(), read once for every setting, or on Windows from the
 // registry key HKEY_CURRENT_USER\Software\QEVXML\qevxml-request.
 ProgramSettings ReadProgramSettings();
 

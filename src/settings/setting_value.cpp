@@ -39,15 +39,15 @@ std::optional<QByteArray> WrittenValue(QByteArray content, const SettingKey& key
 SettingValue SettingFromFile(const SettingsFileText& text, const SettingKey& key) {
     const QString where = QStringLiteral("the settings file %1").arg(text.file);
     switch (text.fault) {
-        case SettingsFileText::Fault::kNone:
+        case SettingsFileText::Fault::None:
             break;
-        case SettingsFileText::Fault::kNotRegular:
+        case SettingsFileText::Fault::NotRegular:
             return {std::nullopt,
                     SettingFault{where, text.faultWhat,
                                  QStringLiteral("Replace it with a regular file that holds the "
                                                 "%1 line.")
                                      .arg(Key(key))}};
-        case SettingsFileText::Fault::kUnreadable:
+        case SettingsFileText::Fault::Unreadable:
             return {std::nullopt,
                     SettingFault{where, text.faultWhat,
                                  QStringLiteral("Mend its permissions so that you can read it "

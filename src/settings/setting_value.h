@@ -34,11 +34,11 @@ struct SettingValue {
 // The settings file as read once: its bytes (none where there is no file), or why it was not
 // read.
 struct SettingsFileText {
-    enum class Fault { kNone, kNotRegular, kUnreadable };
+    enum class Fault { None, NotRegular, Unreadable };
 
     QString file;
     std::optional<QByteArray> content;
-    Fault fault = Fault::kNone;
+    Fault fault = Fault::None;
     QString faultWhat;  // "is a folder", "cannot be read (REASON)"
 };
 

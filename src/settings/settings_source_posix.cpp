@@ -6,41 +6,40 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
-#include <cstring>
 
 #include "identity/program_identity.h"
 #include "settings/default_password.h"
 #include "settings/program_settings.h"
 #include "settings/setting_value.h"
 #include "settings/trust_file_setting.h"
+#include "system/posix_file.h"
 
 namespace qevxml {
 
 namespace {
 
-QString Reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
+// Reads fd until its end or until content is full; size is the count read. 0 or the error number.
+int ReadInto(int fd, QByteArray& content, qsizetype& size) {
+    while (size < content.size()) {
+        const ssize_t n =
+            ::read(fd, content.data() + size, static_cast<std::size_t>(content.size() - size));
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
+        if (n < 0) {
+            return errno;
+        }
+        if (n == 0) {
+            break;
+        }
+        size += n;
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
+    return 0;
+}
 
 }  // namespace
 
-QString DefaultPasswordSettingsFile() {
+QString ProgramSettingsFile() {
     // Where QSettings keeps the native user-scope file; like QSettings, a relative config folder
     // counts from the current folder.
     return QDir::current().absoluteFilePath(
@@ -58,11 +57,12 @@ SettingsFileText ReadSettingsFile(const QString& settingsFile) {
         return text;
     };
     const auto notRegular = [&fault](const QString& what) {
-        return fault(SettingsFileText::Fault::kNotRegular, what);
+        return fault(SettingsFileText::Fault::NotRegular, what);
     };
     const auto unreadable = [&fault](int error) {
-        return fault(SettingsFileText::Fault::kUnreadable,
-                     QStringLiteral("cannot be read (%1)").arg(Reason(error)));
+        return fault(SettingsFileText::Fault::Unreadable,
+                     QStringLiteral("cannot be read (%1)")
+                         .arg(QString::fromLocal8Bit(ErrorReason(error).c_str())));
     };
     const auto tooLarge = [&notRegular] {
         return notRegular(
@@ -72,7 +72,8 @@ SettingsFileText ReadSettingsFile(const QString& settingsFile) {
     const QByteArray path = QFile::encodeName(settingsFile);
     // Opened once and examined through the descriptor, so that what is examined is what is
     // read: a FIFO opens at once without a writer and is refused, never read.
-    const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor file(
+        ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
         if (error == ENXIO) {
@@ -109,19 +110,8 @@ SettingsFileText ReadSettingsFile(const QString& settingsFile) {
     // One byte more than the limit tells a file that grew meanwhile.
     QByteArray content(kSettingsFileSizeLimit + 1, Qt::Uninitialized);
     qsizetype size = 0;
-    while (size < content.size()) {
-        const ssize_t n = ::read(file.get(), content.data() + size,
-                                 static_cast<std::size_t>(content.size() - size));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return unreadable(errno);
-        }
-        if (n == 0) {
-            break;
-        }
-        size += n;
+    if (const int error = ReadInto(file.get(), content, size)) {
+        return unreadable(error);
     }
     if (size > kSettingsFileSizeLimit) {
         return tooLarge();
@@ -133,7 +123,7 @@ SettingsFileText ReadSettingsFile(const QString& settingsFile) {
 
 ProgramSettings ReadProgramSettings() {
     // One read of the file for both settings.
-    const SettingsFileText text = ReadSettingsFile(DefaultPasswordSettingsFile());
+    const SettingsFileText text = ReadSettingsFile(ProgramSettingsFile());
     return {DefaultPasswordFromSetting(SettingFromFile(text, kDefaultPasswordSetting)),
             TrustFileFromSetting(SettingFromFile(text, kTrustFileSetting))};
 }

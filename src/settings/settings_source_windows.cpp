@@ -33,7 +33,7 @@ QString Reason(LSTATUS error) {
 
 }  // namespace
 
-QString DefaultPasswordSettingsFile() {
+QString ProgramSettingsFile() {
     return {};
 }
 
@@ -45,13 +45,13 @@ SettingsFileText ReadSettingsFile(const QString& settingsFile) {
         return text;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        text.fault = SettingsFileText::Fault::kUnreadable;
+        text.fault = SettingsFileText::Fault::Unreadable;
         text.faultWhat = QStringLiteral("cannot be read (%1)").arg(file.errorString());
         return text;
     }
     const QByteArray content = file.read(kSettingsFileSizeLimit + 1);
     if (content.size() > kSettingsFileSizeLimit) {
-        text.fault = SettingsFileText::Fault::kNotRegular;
+        text.fault = SettingsFileText::Fault::NotRegular;
         text.faultWhat = QStringLiteral("is larger than %1 KB, far more than a settings file needs")
                              .arg(kSettingsFileSizeLimit / 1024);
         return text;

@@ -10,8 +10,4 @@ TrustFileSetting TrustFileFromSetting(const SettingValue& value) {
     return {value.value.value_or(QString()), QString()};
 }
 
-TrustFileSetting ReadTrustFileSetting(const QString& settingsFile) {
-    return TrustFileFromSetting(SettingFromFile(ReadSettingsFile(settingsFile), kTrustFileSetting));
-}
-
 }  // namespace qevxml

@@ -20,9 +20,6 @@ struct TrustFileSetting {
 // The setting from its value as read, with the same exactness and refusals as DefaultPassword.
 TrustFileSetting TrustFileFromSetting(const SettingValue& value);
 
-// From the settings file (the DefaultPassword one).
-TrustFileSetting ReadTrustFileSetting(const QString& settingsFile);
-
 // Windows only: from the value TrustFile under HKEY_CURRENT_USER\SUBKEY.
 TrustFileSetting ReadTrustFileFromRegistry(const std::wstring& subkey);
 

@@ -28,6 +28,8 @@
 #include "app/setting_problems.h"
 #include "form_test_support.h"
 #include "settings/default_password.h"
+#include "settings/program_settings.h"
+#include "settings/settings_seam.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/text_lines_view.h"
 #include "unprivileged_child.h"
@@ -303,7 +305,7 @@ TEST(DefaultPassword, LivesInTheUserConfigFolder) {
     const QTemporaryDir config;
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    const QString file = DefaultPasswordSettingsFile();
+    const QString file = ProgramSettingsFile();
     if (saved.isNull()) {
         qunsetenv("XDG_CONFIG_HOME");
     } else {

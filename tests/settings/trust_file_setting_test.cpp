@@ -9,6 +9,7 @@
 
 #include "platform_facts.h"
 #include "settings/program_settings.h"
+#include "settings/settings_seam.h"
 #include "settings/trust_file_setting.h"
 
 namespace qevxml {
