@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/network_setup.h"
 #include "app/program_environment.h"
 #include "app/setting_problems.h"
 #include "identity/program_identity.h"
@@ -299,6 +300,7 @@ int main(int argc, char* argv[]) {
 
     std::optional<DisplayStartWatch> watch(std::in_place, argc, argv);
     QApplication app(argc, argv);
+    qevxml::UseSystemProxy();
     watch.reset();
     SetUpDesktopIdentity();
     QApplication::setFont(qevxml::FormFont());
