@@ -9,7 +9,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "output/form_post.h"
 #include "send/request_sender.h"
@@ -255,6 +257,33 @@ TEST(RequestSenderTest, CancelEndsTheSendAndASecondWaitsForTheFirst) {
     // The next send runs once the first has ended.
     const SendResult next = SendAndWait(sender, service.Url(QStringLiteral("/records")));
     EXPECT_EQ(next.outcome, Ending::Answered) << next.error;
+}
+
+// done is told once the send is torn down: it may start the next send on the same sender, and
+// it may end the sender.
+TEST(RequestSenderTest, DoneMayStartTheNextSendOrEndTheSender) {
+    TestService service;
+    const std::string url = service.Url(QStringLiteral("/records")).toStdString();
+    auto sender = std::make_unique<RequestSender>(Trusting());
+    std::vector<Ending> endings;
+    QEventLoop loop;
+    const auto last = [&](SendResult second) {
+        endings.push_back(second.outcome);
+        sender.reset();
+        loop.quit();
+    };
+    ASSERT_EQ(sender->Start(url, FormPostBody(kRequest), {},
+                            [&](SendResult first) {
+                                endings.push_back(first.outcome);
+                                EXPECT_FALSE(sender->Running());
+                                EXPECT_EQ(sender->Start(url, FormPostBody(kRequest), {}, last), "");
+                            }),
+              "");
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(endings, (std::vector{Ending::Answered, Ending::Answered}));
+    EXPECT_EQ(sender, nullptr);
+    EXPECT_EQ(service.posts().size(), 2);
 }
 
 TEST(RequestSenderTest, RefusesBeforeSendingWhatCannotBeSent) {
