@@ -60,7 +60,7 @@ double SendFirstByteMs(TestService& service, const std::string& body) {
     sender.Start(service.Url(QStringLiteral("/records")).toStdString(), body, {},
                  [&](qevxml::SendResult outcome) { result = std::move(outcome); });
     WaitFor([&] { return result.has_value(); });
-    if (result->outcome != qevxml::SendResult::Outcome::Answered) {
+    if (result->outcome != qevxml::SendResult::Ending::Answered) {
         std::fprintf(stderr, "send failed: %s\n", result->error.c_str());
         std::exit(1);
     }
@@ -160,7 +160,7 @@ int main(int argc, char* argv[]) {
     }
 
     qevxml::SendResult answer;
-    answer.outcome = qevxml::SendResult::Outcome::Answered;
+    answer.outcome = qevxml::SendResult::Ending::Answered;
     answer.status = 200;
     answer.body = HugeAnswer(100'000'000);
     std::vector<double> shown;

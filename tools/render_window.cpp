@@ -40,7 +40,7 @@ qevxml::RequestFormValues Mistakes() {
 // An answer as the service might give it, from example companies.
 qevxml::SendResult Answer() {
     qevxml::SendResult result;
-    result.outcome = qevxml::SendResult::Outcome::Answered;
+    result.outcome = qevxml::SendResult::Ending::Answered;
     result.status = 200;
     result.reason = "OK";
     result.contentType = "text/xml; charset=utf-8";

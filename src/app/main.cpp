@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/display_start.h"
+#include "app/network_setup.h"
 #include "app/program_environment.h"
 #include "app/setting_problems.h"
 #include "identity/program_identity.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
 
     std::optional<qevxml::DisplayStartWatch> watch(std::in_place, argc, argv);
     QApplication app(argc, argv);
+    qevxml::UseSystemProxy();
     watch.reset();
     // The desktop matches the window with its entry by the desktop id (the Wayland app id) and
     // shows the entry's icon; the drawn one stands in where the theme has none.

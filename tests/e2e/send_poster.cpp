@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
     const std::string error =
         sender.Start(qevxml::FormActionUrl(argv[1]), qevxml::FormPostBody(request), {},
                      [&](qevxml::SendResult result) {
-                         if (result.outcome != qevxml::SendResult::Outcome::Answered) {
+                         if (result.outcome != qevxml::SendResult::Ending::Answered) {
                              std::cerr << "send: " << result.error << '\n';
                          }
-                         exitCode = result.outcome == qevxml::SendResult::Outcome::Answered ? 0 : 1;
+                         exitCode = result.outcome == qevxml::SendResult::Ending::Answered ? 0 : 1;
                          QCoreApplication::quit();
                      });
     if (!error.empty()) {

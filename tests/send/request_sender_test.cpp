@@ -9,7 +9,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "output/form_post.h"
 #include "send/request_sender.h"
@@ -55,7 +57,7 @@ TEST(RequestSenderTest, PostsTheFormAndReturnsTheAnswerExactly) {
     TestService service;
     RequestSender sender(Trusting());
     const SendResult result = SendAndWait(sender, service.Url(QStringLiteral("/records")));
-    EXPECT_EQ(result.outcome, SendResult::Outcome::Answered) << result.error;
+    EXPECT_EQ(result.outcome, SendResult::Ending::Answered) << result.error;
     EXPECT_EQ(result.status, 200);
     EXPECT_EQ(result.reason, "OK");
     EXPECT_EQ(result.contentType, "text/xml; charset=utf-8");
@@ -72,7 +74,7 @@ TEST(RequestSenderTest, PostsTheFormAndReturnsTheAnswerExactly) {
 struct Case {
     const char* name;
     const char* path;
-    SendResult::Outcome outcome;
+    SendResult::Ending outcome;
     int status;
     std::vector<const char*> errorHolds;
     int posts;  // that reached the service
@@ -100,41 +102,41 @@ TEST_P(FixtureTest, EndsAsExpected) {
     EXPECT_EQ(service.posts().size(), c.posts);
 }
 
-using Outcome = SendResult::Outcome;
+using Ending = SendResult::Ending;
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FixtureTest,
     ::testing::Values(
-        Case{"ErrorStatusIsAnAnswer", "/error", Outcome::Answered, 500, {}, 1},
-        Case{"NotXmlIsAnAnswer", "/text", Outcome::Answered, 200, {}, 1},
-        Case{"RedirectOnTheSameServerIsFollowed", "/redirect-same", Outcome::Answered, 200, {}, 2},
+        Case{"ErrorStatusIsAnAnswer", "/error", Ending::Answered, 500, {}, 1},
+        Case{"NotXmlIsAnAnswer", "/text", Ending::Answered, 200, {}, 1},
+        Case{"RedirectOnTheSameServerIsFollowed", "/redirect-same", Ending::Answered, 200, {}, 2},
         Case{"RedirectToAnotherHostIsRefused",
              "/redirect-away",
-             Outcome::Failed,
+             Ending::Failed,
              307,
              {"127.0.0.1 redirected the request to https://localhost:", "not followed"},
              1},
         Case{"RedirectToHttpIsRefused",
              "/redirect-http",
-             Outcome::Failed,
+             Ending::Failed,
              307,
              {"to http://127.0.0.1:", "without encryption"},
              1},
-        Case{"ClosedMidAnswer", "/close", Outcome::Failed, 200, {"closed the connection"}, 1},
+        Case{"ClosedMidAnswer", "/close", Ending::Failed, 200, {"closed the connection"}, 1},
         Case{"SlowAnswerMeetsTheOverallLimit",
              "/slow",
-             Outcome::Failed,
+             Ending::Failed,
              0,
              {"did not complete its answer within 1.5 s"},
              1},
         Case{"HugeAnswerIsRefusedByItsLength",
              "/huge?bytes=4194304",
-             Outcome::Failed,
+             Ending::Failed,
              200,
              {"larger than the limit of 1 MB"},
              1},
         Case{"HugeAnswerIsRefusedWhileItStreams",
              "/huge?bytes=4194304&length=no",
-             Outcome::Failed,
+             Ending::Failed,
              200,
              {"larger than the limit of 1 MB"},
              1}),
@@ -144,7 +146,7 @@ TEST(RequestSenderTest, RefusesACertificateForAnotherNameNamingHostAndReason) {
     TestService service(TestService::Certificate::kOtherName);
     RequestSender sender(Trusting());
     const SendResult result = SendAndWait(sender, service.Url(QStringLiteral("/records")));
-    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.outcome, Ending::Failed);
     EXPECT_NE(result.error.find("The certificate of 127.0.0.1 was refused: "), std::string::npos)
         << result.error;
     EXPECT_NE(result.error.find("host name did not match"), std::string::npos) << result.error;
@@ -160,7 +162,7 @@ TEST(RequestSenderTest, TrustsOnlyTheSystemStoreWithoutTheTrustFile) {
     TestService service;
     RequestSender sender;
     const SendResult result = SendAndWait(sender, service.Url(QStringLiteral("/records")));
-    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.outcome, Ending::Failed);
     EXPECT_NE(result.error.find("The certificate of 127.0.0.1 was refused"), std::string::npos)
         << result.error;
     EXPECT_TRUE(service.posts().empty());
@@ -176,7 +178,7 @@ TEST(RequestSenderTest, RefusedConnectionSaysSo) {
     RequestSender sender(Trusting());
     const SendResult result =
         SendAndWait(sender, QStringLiteral("https://127.0.0.1:%1/records").arg(port));
-    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.outcome, Ending::Failed);
     EXPECT_EQ(result.error, "127.0.0.1 refused the connection (port " + std::to_string(port) +
                                 "): no service is listening there.");
 }
@@ -219,7 +221,7 @@ TEST(RequestSenderTest, ConnectionFailuresSayWhatHappened) {
         RequestSender sender(Trusting({std::chrono::milliseconds(1000),
                                        std::chrono::milliseconds(20000), std::int64_t{1} << 20}));
         const SendResult result = SendAndWait(sender, c.url);
-        EXPECT_EQ(result.outcome, Outcome::Failed) << c.url.toStdString();
+        EXPECT_EQ(result.outcome, Ending::Failed) << c.url.toStdString();
         EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
         EXPECT_EQ(result.error.find(kPassword), std::string::npos);
     }
@@ -250,11 +252,38 @@ TEST(RequestSenderTest, CancelEndsTheSendAndASecondWaitsForTheFirst) {
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->outcome, Outcome::Cancelled);
+    EXPECT_EQ(result->outcome, Ending::Cancelled);
     EXPECT_FALSE(sender.Running());
     // The next send runs once the first has ended.
     const SendResult next = SendAndWait(sender, service.Url(QStringLiteral("/records")));
-    EXPECT_EQ(next.outcome, Outcome::Answered) << next.error;
+    EXPECT_EQ(next.outcome, Ending::Answered) << next.error;
+}
+
+// done is told once the send is torn down: it may start the next send on the same sender, and
+// it may end the sender.
+TEST(RequestSenderTest, DoneMayStartTheNextSendOrEndTheSender) {
+    TestService service;
+    const std::string url = service.Url(QStringLiteral("/records")).toStdString();
+    auto sender = std::make_unique<RequestSender>(Trusting());
+    std::vector<Ending> endings;
+    QEventLoop loop;
+    const auto last = [&](SendResult second) {
+        endings.push_back(second.outcome);
+        sender.reset();
+        loop.quit();
+    };
+    ASSERT_EQ(sender->Start(url, FormPostBody(kRequest), {},
+                            [&](SendResult first) {
+                                endings.push_back(first.outcome);
+                                EXPECT_FALSE(sender->Running());
+                                EXPECT_EQ(sender->Start(url, FormPostBody(kRequest), {}, last), "");
+                            }),
+              "");
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(endings, (std::vector{Ending::Answered, Ending::Answered}));
+    EXPECT_EQ(sender, nullptr);
+    EXPECT_EQ(service.posts().size(), 2);
 }
 
 TEST(RequestSenderTest, RefusesBeforeSendingWhatCannotBeSent) {

@@ -6,11 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
-#include "output/form_post.h"
-#include "output/post_page.h"
-#include "request/request_builder.h"
 #include "ui/form/request_creation_form.h"
 #include "ui/response/response_window.h"
 #include "ui/widgets/data_size.h"
@@ -65,49 +61,22 @@ SendCommand::~SendCommand() = default;
 
 void SendCommand::Send() {
     const OutputEnvironment& environment = form_->Environment();
-    if (Running()) {
-        environment.showMessageBox(
-            "A request is being sent already. Wait for its answer or cancel it first.");
-        return;
+    SendFrontEnd frontEnd{environment.showMessageBox, environment.showReport, askUnencrypted_};
+    if (!frontEnd.askUnencrypted) {
+        frontEnd.askUnencrypted = [this](const QString& host) {
+            return AskUnencrypted(window_, host);
+        };
     }
-    const std::string urlText = form_->UrlText();
-    if (!PostUrlPasses(urlText)) {
-        environment.showMessageBox(std::string(kUrlMessage));
-        return;
-    }
-    const std::string request = CreateRequestXML(form_->ReadFormValues(), environment.showReport);
-    if (request.empty()) {
-        return;  // the builder has shown its report
-    }
-    const std::string address = FormActionUrl(urlText);
-    const QUrl url(QString::fromStdString(address), QUrl::TolerantMode);
-    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
-        const QString host = url.host().isEmpty() ? url.toString(QUrl::RemoveUserInfo) : url.host();
-        const bool send = askUnencrypted_ ? askUnencrypted_(host) : AskUnencrypted(window_, host);
-        if (!send) {
-            return;
-        }
-    }
-
-    if (!trust_.problem.isEmpty()) {
-        environment.showMessageBox(trust_.problem.toStdString());
-        return;
-    }
-    SendOptions options;
-    if (fixedOptions_) {
-        options = *fixedOptions_;
-    } else {
-        options.trustFile = trust_.path.toStdString();
-    }
-    sender_ = std::make_unique<RequestSender>(options);
-    last_ = {};
-    const std::string error = sender_->Start(
-        address, FormPostBody(request), [this](const SendProgress& progress) { last_ = progress; },
+    const SendSetting setting{trust_.problem.toStdString(),
+                              fixedOptions_.value_or(SendOptions{{}, trust_.path.toStdString()})};
+    const bool started = steps_.Send(
+        form_->UrlText(), form_->ReadFormValues(), setting, frontEnd,
+        [this](const SendProgress& progress) { last_ = progress; },
         [this](SendResult result) { Finished(std::move(result)); });
-    if (!error.empty()) {
-        environment.showMessageBox(error);
+    if (!started) {
         return;
     }
+    last_ = {};
     clock_.start();
     UpdateProgress();
     progress_->setVisible(true);
@@ -116,9 +85,7 @@ void SendCommand::Send() {
 }
 
 void SendCommand::Cancel() {
-    if (Running()) {
-        sender_->Cancel();
-    }
+    steps_.Cancel();
 }
 
 void SendCommand::UpdateProgress() {
@@ -133,12 +100,12 @@ void SendCommand::Finished(SendResult result) {
     progress_->setVisible(false);
     emit runningChanged(false);
     switch (result.outcome) {
-        case SendResult::Outcome::Cancelled:
+        case SendResult::Ending::Cancelled:
             return;
-        case SendResult::Outcome::Failed:
+        case SendResult::Ending::Failed:
             form_->Environment().showMessageBox(result.error);
             return;
-        case SendResult::Outcome::Answered:
+        case SendResult::Ending::Answered:
             break;
     }
     auto* window = new ResponseWindow(std::move(result), window_);

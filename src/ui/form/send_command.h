@@ -1,5 +1,5 @@
-// Send to QEVXML: the HTTPS POST command's URL test and builder report, then the post itself
-// from the program, with a progress line and Cancel, and a response window per answer.
+// Send to QEVXML in the window: the steps of a send (send/send_steps.h) told through the
+// window's message boxes, with a progress line and Cancel, and a response window per answer.
 #pragma once
 
 #include <QElapsedTimer>
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "send/request_sender.h"
+#include "send/send_steps.h"
 #include "settings/trust_file_setting.h"
 
 class QLabel;
@@ -31,34 +32,30 @@ class SendCommand : public QObject {
 
     void Send();
     void Cancel();
-    bool Running() const { return sender_ != nullptr && sender_->Running(); }
+    bool Running() const { return steps_.Running(); }
 
     // The progress line with its Cancel button, shown while a send runs.
     QWidget* ProgressWidget() const { return progress_; }
 
     // The TrustFile setting as read at start; a problem in it stops every send with its message.
     void SetTrustFile(TrustFileSetting trust) { trust_ = std::move(trust); }
-    // Fixed options in place of the TrustFile setting's file and the default limits (tests).
-    void SetOptions(SendOptions options) { fixedOptions_ = std::move(options); }
-    // Asked before sending to an http: address; the real one is a question box, default No.
-    void SetUnencryptedQuestion(std::function<bool(const QString&)> ask) {
-        askUnencrypted_ = std::move(ask);
-    }
 
   signals:
     void runningChanged(bool running);
     void responseShown(qevxml::ResponseWindow* window);
 
   private:
+    friend class SendCommandSeam;
+
     void UpdateProgress();
     void Finished(SendResult result);
 
     RequestCreationForm* form_;
     QWidget* window_;
-    std::unique_ptr<RequestSender> sender_;
+    SendSteps steps_;
     TrustFileSetting trust_;
-    std::optional<SendOptions> fixedOptions_;
-    std::function<bool(const QString&)> askUnencrypted_;
+    std::optional<SendOptions> fixedOptions_;  // set by the seam in place of trust_'s file
+    std::function<bool(const QString&)> askUnencrypted_;  // unset: the question box
     QWidget* progress_ = nullptr;
     QLabel* progressLine_ = nullptr;
     QToolButton* cancelButton_ = nullptr;

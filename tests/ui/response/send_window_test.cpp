@@ -16,6 +16,7 @@
 #include "form_test_support.h"
 #include "service/test_service.h"
 #include "ui/form/send_command.h"
+#include "ui/form/send_command_seam.h"
 #include "ui/response/response_window.h"
 #include "ui/widgets/text_lines_view.h"
 
@@ -47,13 +48,15 @@ class SendWindowTest : public FormTest {
   protected:
     void SetUp() override {
         FormTest::SetUp();
-        window_->Sender()->SetOptions(
+        SendCommandSeam::SetOptions(
+            *window_->Sender(),
             {{std::chrono::milliseconds(5000), std::chrono::milliseconds(20000), 1 << 20},
              TestCertificate("ca.pem").toStdString()});
-        window_->Sender()->SetUnencryptedQuestion([this](const QString& host) {
-            askedAbout_ << host;
-            return answerYes_;
-        });
+        SendCommandSeam::SetUnencryptedQuestion(*window_->Sender(),
+                                                [this](const QString& host) {
+                                                    askedAbout_ << host;
+                                                    return answerYes_;
+                                                });
         QObject::connect(window_->Sender(), &SendCommand::responseShown,
                          [this](ResponseWindow* shown) { response_ = shown; });
         Find<QCheckBox>("chkBasicInfo")->setChecked(true);
@@ -293,7 +296,7 @@ namespace {
 // that hold to the end, in a window met as a window named by its title.
 TEST(ResponseWindowTest, ScreenReaderReadsALargeBody) {
     SendResult result;
-    result.outcome = SendResult::Outcome::Answered;
+    result.outcome = SendResult::Ending::Answered;
     result.status = 200;
     result.address = "https://127.0.0.1/records";
     constexpr int kRecords = 100'000;
@@ -333,7 +336,7 @@ TEST(ResponseWindowTest, ScreenReaderReadsALargeBody) {
 // out; the pieces join to the body, and Save still writes the body itself.
 TEST(ResponseWindowTest, ShowsOneHugeLineInPieces) {
     SendResult result;
-    result.outcome = SendResult::Outcome::Answered;
+    result.outcome = SendResult::Ending::Answered;
     result.status = 200;
     for (int i = 0; result.body.size() < 1'000'000; ++i) {
         result.body += i % 2 == 0 ? "word " : "\xc3\xa9t\xc3\xa9 ";
@@ -359,7 +362,7 @@ namespace {
 
 // The real question: Enter takes its default, No, and nothing is sent.
 TEST_F(SendWindowTest, UnencryptedQuestionDefaultsToNo) {
-    window_->Sender()->SetUnencryptedQuestion({});
+    SendCommandSeam::SetUnencryptedQuestion(*window_->Sender(), {});
     TestService plain(TestService::Certificate::kNone);
     SetUrl(plain.Url(QStringLiteral("/records")));
     QString question;
