@@ -52,11 +52,10 @@ class SendWindowTest : public FormTest {
             *window_->Sender(),
             {{std::chrono::milliseconds(5000), std::chrono::milliseconds(20000), 1 << 20},
              TestCertificate("ca.pem").toStdString()});
-        SendCommandSeam::SetUnencryptedQuestion(*window_->Sender(),
-                                                [this](const QString& host) {
-                                                    askedAbout_ << host;
-                                                    return answerYes_;
-                                                });
+        SendCommandSeam::SetUnencryptedQuestion(*window_->Sender(), [this](const QString& host) {
+            askedAbout_ << host;
+            return answerYes_;
+        });
         QObject::connect(window_->Sender(), &SendCommand::responseShown,
                          [this](ResponseWindow* shown) { response_ = shown; });
         Find<QCheckBox>("chkBasicInfo")->setChecked(true);
