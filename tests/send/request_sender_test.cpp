@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequestSenderTest, RefusesACertificateForAnotherNameNamingHostAndReason) {
-    TestService service(TestService::Certificate::kOtherName);
+    TestService service(TestService::Certificate::OtherName);
     RequestSender sender(Trusting());
     const SendResult result = SendAndWait(sender, service.Url(QStringLiteral("/records")));
     EXPECT_EQ(result.outcome, Ending::Failed);

@@ -79,9 +79,9 @@ const QByteArray TestService::kFault =
     "<?xml version=\"1.0\"?><Fault><Code>500</Code><Text>Service unavailable</Text></Fault>";
 
 LocalService::LocalService(TestService::Certificate certificate, QObject* parent)
-    : QObject(parent), tls_(certificate != TestService::Certificate::kNone) {
+    : QObject(parent), tls_(certificate != TestService::Certificate::None) {
     if (tls_) {
-        const char* name = certificate == TestService::Certificate::kServer ? "server" : "other";
+        const char* name = certificate == TestService::Certificate::Server ? "server" : "other";
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setLocalCertificate(
             QSslCertificate(ReadAll(TestCertificate((std::string(name) + ".pem").c_str()))));
@@ -279,7 +279,7 @@ quint16 ListenAsHub(QObject* parent) {
     return hub->serverPort();
 }
 
-TestService::TestService(Certificate certificate) : tls_(certificate != Certificate::kNone) {
+TestService::TestService(Certificate certificate) : tls_(certificate != Certificate::None) {
     const QString hub = qEnvironmentVariable("QEVXML_TEST_SERVICE_HUB");
 #ifdef QEVXML_TEST_SERVICE_NEEDS_HUB
     if (hub.isEmpty()) {

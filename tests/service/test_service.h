@@ -44,8 +44,8 @@ class LocalService;
 
 class TestService {
   public:
-    enum class Certificate { kServer, kOtherName, kNone };
-    explicit TestService(Certificate certificate = Certificate::kServer);
+    enum class Certificate { Server, OtherName, None };
+    explicit TestService(Certificate certificate = Certificate::Server);
     ~TestService();
     TestService(const TestService&) = delete;
     TestService& operator=(const TestService&) = delete;

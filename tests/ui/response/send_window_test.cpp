@@ -230,7 +230,7 @@ TEST_F(SendWindowTest, FailuresAreToldAndHttpIsAskedFirstDefaultNo) {
     EXPECT_EQ(recorder_.messages.size(), 1u);
     EXPECT_EQ(recorder_.messages[0].rfind("QEVXML URL must have a valid URL", 0), 0u);
 
-    TestService plain(TestService::Certificate::kNone);
+    TestService plain(TestService::Certificate::None);
     recorder_.messages.clear();
     SetUrl(plain.Url(QStringLiteral("/records")));
     SendByKeyboard();
@@ -362,7 +362,7 @@ namespace {
 // The real question: Enter takes its default, No, and nothing is sent.
 TEST_F(SendWindowTest, UnencryptedQuestionDefaultsToNo) {
     SendCommandSeam::SetUnencryptedQuestion(*window_->Sender(), {});
-    TestService plain(TestService::Certificate::kNone);
+    TestService plain(TestService::Certificate::None);
     SetUrl(plain.Url(QStringLiteral("/records")));
     QString question;
     QTimer::singleShot(0, [&] {
