@@ -4,7 +4,9 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <stop_token>
 #include <unordered_map>
+#include <utility>
 
 #include "request/markup_escape.h"
 
@@ -31,10 +33,13 @@ bool IsBlank(QStringView text) {
 // token. Read once.
 class Reader {
   public:
-    explicit Reader(QXmlStreamReader& xml) : xml_(xml) {}
+    Reader(QXmlStreamReader& xml, std::stop_token stop) : xml_(xml), stop_(std::move(stop)) {}
 
     ResponseXml Read() {
         while (!xml_.atEnd()) {
+            if (stop_.stop_requested()) {
+                return Stopped();
+            }
             switch (xml_.readNext()) {
                 case QXmlStreamReader::StartDocument:
                     StartDocument();
@@ -179,6 +184,12 @@ class Reader {
     }
 
     // A body that is not XML keeps neither text nor tree, only the reason.
+    static ResponseXml Stopped() {
+        ResponseXml result;
+        result.error = "reading stopped";
+        return result;
+    }
+
     ResponseXml Finish() {
         ResponseXml result;
         if (xml_.hasError() || tree_.nodes.empty()) {
@@ -223,6 +234,7 @@ class Reader {
     }
 
     QXmlStreamReader& xml_;
+    std::stop_token stop_;
     std::unordered_map<std::string, std::uint32_t> index_;
     std::string out_;
     ResponseTree tree_;
@@ -231,15 +243,15 @@ class Reader {
     bool textLast_ = false;           // the open element's text stands on its line
 };
 
-ResponseXml ReadBytes(std::string_view body) {
+ResponseXml ReadBytes(std::string_view body, const std::stop_token& stop) {
     QXmlStreamReader xml(QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size())));
-    return Reader(xml).Read();
+    return Reader(xml, stop).Read();
 }
 
 // A text already decoded: its declaration's encoding (often "utf-16") no longer applies.
-ResponseXml ReadText(const std::string& text) {
+ResponseXml ReadText(const std::string& text, const std::stop_token& stop) {
     QXmlStreamReader xml(QString::fromUtf8(text));
-    return Reader(xml).Read();
+    return Reader(xml, stop).Read();
 }
 
 // All of a node's text, its descendants' included in document order, joined by blanks.
@@ -265,9 +277,9 @@ std::string TextContent(const ResponseTree& tree, const ResponseNode& node) {
 
 }  // namespace
 
-ResponseDocument ParseResponse(std::string_view body) {
+ResponseDocument ParseResponse(std::string_view body, std::stop_token stop) {
     ResponseDocument document;
-    document.shown = ReadBytes(body);
+    document.shown = ReadBytes(body, stop);
     const ResponseTree& tree = document.shown.tree;
     if (!document.shown.wellFormed || tree.nodes.size() != 1) {
         return document;
@@ -277,7 +289,7 @@ ResponseDocument ParseResponse(std::string_view body) {
     if (start == std::string::npos || text[start] != '<') {
         return document;
     }
-    ResponseXml inner = ReadText(text);
+    ResponseXml inner = ReadText(text, stop);
     if (inner.wellFormed) {
         document.outer = std::move(document.shown);
         document.shown = std::move(inner);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,8 +38,10 @@ struct ResponseDocument {
     ResponseXml outer;  // the answer itself, where it wraps a document
 };
 
-// Never fails: a body that is not XML gives wellFormed false and the reason.
-ResponseDocument ParseResponse(std::string_view body);
+// Never fails: a body that is not XML gives wellFormed false and the reason. A stop requested
+// while it reads (its window closed) ends the reading soon, with wellFormed false and the error
+// "reading stopped".
+ResponseDocument ParseResponse(std::string_view body, std::stop_token stop = {});
 
 struct RecordTable {
     std::string recordName;
