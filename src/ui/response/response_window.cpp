@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -15,7 +18,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
@@ -25,10 +27,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "request/text.h"
 #include "ui/response/record_table_model.h"
+#include "ui/response/response_save.h"
 #include "ui/response/response_tree_model.h"
+#include "ui/response/response_window_seam.h"
+#include "ui/response/table_sizing.h"
 #include "ui/response/xml_colours.h"
 #include "ui/widgets/data_size.h"
 #include "ui/widgets/message_box.h"
@@ -46,11 +53,59 @@ constexpr std::size_t kLongestShownLine = 4096;
 
 constexpr int kOpenedChildren = 100;
 
-std::string WithLongLinesBroken(const std::string& text) {
+// How often the breaking of long lines looks whether the window closed.
+constexpr std::size_t kStopLookBytes = 1 << 20;
+
+// At the program's end, how long the readings of closed windows may take to stop.
+constexpr int kExitWaitMs = 2000;
+
+// The reading threads not yet deleted. A closed window's thread ends on its own and deletes
+// itself; the program's end waits briefly for those still stopping.
+std::vector<QThread*>& ReadingThreadList() {
+    static std::vector<QThread*> threads;
+    return threads;
+}
+
+void EndReadingsAtExit() {
+    const QDeadlineTimer deadline(kExitWaitMs);
+    for (QThread* thread : std::exchange(ReadingThreadList(), {})) {
+        if (thread->wait(deadline)) {
+            delete thread;
+        }
+        // One still running holds only what it shares; the process's end ends it.
+    }
+}
+
+void TrackReading(QThread* thread) {
+    static const bool registered = [] {
+        qAddPostRoutine(EndReadingsAtExit);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    ReadingThreadList().push_back(thread);
+    QObject::connect(thread, &QThread::finished, thread, [thread] {
+        std::erase(ReadingThreadList(), thread);
+        thread->deleteLater();
+    });
+}
+
+// A title shows "[*]" only where the window is modified; the toolkit shows "[*][*]" as "[*]".
+QString LiteralTitle(QString title) {
+    return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+std::string WithLongLinesBroken(std::string_view text, const std::stop_token& stop = {}) {
     std::string shown;
     shown.reserve(text.size() + text.size() / kLongestShownLine);
     std::size_t lineLength = 0;
+    std::size_t sinceLook = 0;
     for (const char character : text) {
+        if (++sinceLook == kStopLookBytes) {
+            sinceLook = 0;
+            if (stop.stop_requested()) {
+                return {};
+            }
+        }
         if (lineLength >= kLongestShownLine && !IsContinuationByte(character) &&
             character != '\n') {
             shown += '\n';
@@ -62,25 +117,14 @@ std::string WithLongLinesBroken(const std::string& text) {
     return shown;
 }
 
-QString WriteExactly(const QString& path, const std::string& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        return QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
-    }
-    return {};
-}
-
 }  // namespace
 
 ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
-    : QWidget(parent, Qt::Window), result_(std::move(result)) {
+    : QWidget(parent, Qt::Window), result_(std::make_shared<const SendResult>(std::move(result))) {
     ShowAsAccessibleWindow(staticMetaObject);
     setObjectName(QStringLiteral("ResponseWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("QEVXML response – %1").arg(FromUtf8(result_.address)));
+    setWindowTitle(LiteralTitle(tr("QEVXML response – %1").arg(FromUtf8(result_->address))));
 
     // Built in this order: it is the order of the keyboard focus too.
     auto* layout = new QVBoxLayout(this);
@@ -96,18 +140,18 @@ ResponseWindow::ResponseWindow(SendResult result, QWidget* parent)
 
 QLayout* ResponseWindow::BuildStatusBar() {
     QString statusText = QStringLiteral("HTTP %1 %2  ·  %3 s  ·  %4")
-                             .arg(result_.status)
-                             .arg(FromUtf8(result_.reason))
-                             .arg(static_cast<double>(result_.elapsedMs) / 1000.0, 0, 'f', 2)
-                             .arg(DataSize(static_cast<qint64>(result_.body.size())));
-    if (!result_.contentType.empty()) {
-        statusText += QStringLiteral("  ·  ") + FromUtf8(result_.contentType);
+                             .arg(result_->status)
+                             .arg(FromUtf8(result_->reason))
+                             .arg(static_cast<double>(result_->elapsedMs) / 1000.0, 0, 'f', 2)
+                             .arg(DataSize(static_cast<qint64>(result_->body.size())));
+    if (!result_->contentType.empty()) {
+        statusText += QStringLiteral("  ·  ") + FromUtf8(result_->contentType);
     }
     status_ = new QLabel(statusText, this);
     status_->setObjectName(QStringLiteral("responseStatus"));
     status_->setTextFormat(Qt::PlainText);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (result_.status >= 400) {
+    if (result_->status >= 400) {
         QFont bold = status_->font();
         bold.setBold(true);
         status_->setFont(bold);
@@ -139,7 +183,7 @@ QWidget* ResponseWindow::BuildNote() {
 
 QWidget* ResponseWindow::BuildHeaders() {
     QString headerText;
-    for (const auto& [name, value] : result_.headers) {
+    for (const auto& [name, value] : result_->headers) {
         headerText += FromUtf8(name) + QStringLiteral(": ") + FromUtf8(value) + u'\n';
     }
     headers_ = new QPlainTextEdit(headerText, this);
@@ -233,27 +277,42 @@ QWidget* ResponseWindow::BuildFindBar() {
     return findBar_;
 }
 
+ResponseWindow::ReadingStart& ResponseWindow::BeforeReading() {
+    static ReadingStart start;
+    return start;
+}
+
+int ResponseWindowSeam::ReadingThreads() {
+    return static_cast<int>(ReadingThreadList().size());
+}
+
 void ResponseWindow::StartReading() {
-    // Read on a thread of its own: a body of 100 MB takes seconds.
+    // Read on a thread of its own: a body of 100 MB takes seconds. The thread holds what it
+    // reads, so that a window closed meanwhile need not wait for it.
     reading_ = std::make_shared<Reading>();
-    parser_ = QThread::create([reading = reading_, body = std::string_view(result_.body)] {
-        reading->document = ParseResponse(body);
-        const ResponseXml& shown = reading->document.shown;
-        if (shown.wellFormed) {
-            reading->table = FindRecordTable(shown.tree);
-        }
-        reading->shownText =
-            WithLongLinesBroken(shown.wellFormed ? shown.pretty : std::string(body));
-    });
+    parser_ = QThread::create(
+        [reading = reading_, result = result_, stop = stop_.get_token(), start = BeforeReading()] {
+            if (start) {
+                start(stop);
+            }
+            reading->document = ParseResponse(result->body, stop);
+            const ResponseXml& shown = reading->document.shown;
+            if (stop.stop_requested()) {
+                return;
+            }
+            if (shown.wellFormed) {
+                reading->table = FindRecordTable(shown.tree);
+            }
+            reading->shownText =
+                WithLongLinesBroken(shown.wellFormed ? shown.pretty : result->body, stop);
+        });
     connect(parser_, &QThread::finished, this, &ResponseWindow::OnParsed);
+    TrackReading(parser_);
     parser_->start();
 }
 
 ResponseWindow::~ResponseWindow() {
-    if (parser_ != nullptr) {
-        parser_->wait();
-        delete parser_;
-    }
+    stop_.request_stop();
 }
 
 void ResponseWindow::BuildMenus() {
@@ -272,7 +331,7 @@ void ResponseWindow::BuildMenus() {
 
     QMenu* edit = bar->addMenu(tr("&Edit"));
     QAction* copy = edit->addAction(tr("&Copy Response"), this, [this] {
-        QApplication::clipboard()->setText(FromUtf8(result_.body));
+        QApplication::clipboard()->setText(FromUtf8(result_->body));
     });
     copy->setObjectName(QStringLiteral("actionCopyResponse"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -306,9 +365,7 @@ void ResponseWindow::OnParsed() {
         SetTabEnabled(ResponseTab::Tree, true);
         if (!table_.rows.empty()) {
             tableView_->setModel(new RecordTableModel(table_, tableView_));
-            // Sized by the first rows only: a table of a million rows opens at once too.
-            tableView_->horizontalHeader()->setResizeContentsPrecision(100);
-            tableView_->resizeColumnsToContents();
+            SizeTableToSample(*tableView_);
             tableView_->horizontalHeader()->setStretchLastSection(true);
             SetTabEnabled(ResponseTab::Table, true);
             saveTableAction_->setEnabled(true);
@@ -316,7 +373,7 @@ void ResponseWindow::OnParsed() {
     }
     outer_->setVisible(document_->wrapped);
     QStringList notes;
-    if (result_.status >= 400) {
+    if (result_->status >= 400) {
         notes << tr("The service answered with an error status; its answer is shown as it came.");
     }
     if (!shown.wellFormed) {
@@ -330,7 +387,8 @@ void ResponseWindow::OnParsed() {
                      .arg(table_.rows.size())
                      .arg(FromUtf8(table_.recordName));
     }
-    note_->setText(notes.join(u' '));
+    readingNote_ = notes.join(u' ');
+    note_->setText(readingNote_);
     note_->setVisible(!notes.isEmpty());
     ShowText(false);
     emit parsedChanged();
@@ -368,25 +426,28 @@ void ResponseWindow::ShowOuter(bool outer) {
 }
 
 QString ResponseWindow::SaveBodyTo(const QString& path) const {
-    return WriteExactly(path, result_.body);
+    return SaveExactly(path, result_->body);
 }
 
 QString ResponseWindow::SaveTableTo(const QString& path) const {
-    return WriteExactly(path, ToCsv(table_));
+    return SaveExactly(path, ToCsv(table_));
 }
 
 namespace {
 
-// Asks where to save, then saves there; a failure is told in a box.
-void AskAndSave(QWidget* parent, const QString& caption, const QString& suggested,
-                const QString& filter, const std::function<QString(const QString&)>& save) {
+// Asks where to save, then saves there; a failure is told in a box. The path saved to, or an
+// empty text.
+QString AskAndSave(QWidget* parent, const QString& caption, const QString& suggested,
+                   const QString& filter, const std::function<QString(const QString&)>& save) {
     const QString path = QFileDialog::getSaveFileName(parent, caption, suggested, filter);
     if (path.isEmpty()) {
-        return;
+        return {};
     }
     if (const QString error = save(path); !error.isEmpty()) {
         ShowMessageBox(parent, error.toStdString());
+        return {};
     }
+    return path;
 }
 
 }  // namespace
@@ -398,9 +459,20 @@ void ResponseWindow::SaveBody() {
 }
 
 void ResponseWindow::SaveTable() {
-    AskAndSave(this, tr("Save Table as CSV"), FromUtf8(table_.recordName) + QStringLiteral(".csv"),
-               tr("CSV files (*.csv);;All files (*)"),
-               [this](const QString& path) { return SaveTableTo(path); });
+    const QString saved = AskAndSave(this, tr("Save Table as CSV"),
+                                     FromUtf8(table_.recordName) + QStringLiteral(".csv"),
+                                     tr("CSV files (*.csv);;All files (*)"),
+                                     [this](const QString& path) { return SaveTableTo(path); });
+    if (saved.isEmpty()) {
+        return;
+    }
+    // The cells are written exactly as they came: a phone number may begin with "+".
+    QString note = readingNote_.isEmpty() ? QString() : readingNote_ + u' ';
+    note += tr("The table is saved as %1. A spreadsheet may read a cell that begins with =, +, - "
+               "or @ as a formula; the workbook export, when it comes, is the safe form.")
+                .arg(QDir::toNativeSeparators(saved));
+    note_->setText(note);
+    note_->setVisible(true);
 }
 
 void ResponseWindow::OpenFind() {

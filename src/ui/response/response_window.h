@@ -3,9 +3,12 @@
 // repeated records, as a table; find, save and copy.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "send/request_sender.h"
@@ -35,9 +38,10 @@ class ResponseWindow : public QWidget {
 
   public:
     explicit ResponseWindow(SendResult result, QWidget* parent = nullptr);
+    // Closing the window stops its reading and does not wait for it.
     ~ResponseWindow() override;
 
-    const SendResult& Result() const { return result_; }
+    const SendResult& Result() const { return *result_; }
     // True once the body has been read as XML (or found not to be), on a thread of its own.
     bool Parsed() const { return document_ != nullptr; }
     const ResponseDocument* Document() const { return document_.get(); }
@@ -58,6 +62,10 @@ class ResponseWindow : public QWidget {
     void parsedChanged();
 
   private:
+    friend class ResponseWindowSeam;
+    using ReadingStart = std::function<void(const std::stop_token&)>;
+    static ReadingStart& BeforeReading();
+
     void BuildMenus();
     QLayout* BuildStatusBar();
     QWidget* BuildNote();
@@ -76,7 +84,8 @@ class ResponseWindow : public QWidget {
     void SaveTable();
     void OpenFind();
 
-    SendResult result_;
+    // Shared with the reading thread, which may outlive the window by the time a stop takes.
+    std::shared_ptr<const SendResult> result_;
     // What the reading thread makes: the document, its table and the text to show.
     struct Reading {
         ResponseDocument document;
@@ -88,7 +97,9 @@ class ResponseWindow : public QWidget {
     bool showingOuter_ = false;
     std::unique_ptr<ResponseDocument> document_;
     RecordTable table_;
-    QThread* parser_ = nullptr;
+    std::stop_source stop_;
+    QPointer<QThread> parser_;
+    QString readingNote_;
 
     QLabel* status_ = nullptr;
     QLabel* note_ = nullptr;
