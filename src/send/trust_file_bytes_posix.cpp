@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 #include <cerrno>
+#include <string>
+#include <utility>
 
 #include "send/trust_file_bytes.h"
 #include "system/posix_file.h"

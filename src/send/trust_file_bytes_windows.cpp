@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <string>
+#include <utility>
 
 #include "send/trust_file_bytes.h"
 

@@ -43,9 +43,9 @@ TEST(TrustFile, IsReadWhenItIsARegularFileOfCertificatesOnly) {
         std::string problem;
     } cases[] = {
         {TestCertificate("ca.pem"), ""},
+        // The system's reason follows, in its own words.
         {QStringLiteral("/nonexistent/ca.pem"),
-         Problem(QStringLiteral("/nonexistent/ca.pem"),
-                 "cannot be read: No such file or directory")},
+         "The trust file /nonexistent/ca.pem cannot be read: "},
         {QStringLiteral(QEVXML_SOURCE_FILE),
          Problem(QStringLiteral(QEVXML_SOURCE_FILE), "holds no certificate in PEM form")},
         {sub, Problem(sub, "is a folder, not a file of certificates")},
@@ -55,7 +55,12 @@ TEST(TrustFile, IsReadWhenItIsARegularFileOfCertificatesOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const TrustFileRead read = LoadAndWait(c.path.toStdString());
-        EXPECT_EQ(read.problem, c.problem);
+        if (c.problem.ends_with(": ")) {
+            EXPECT_EQ(read.problem.rfind(c.problem, 0), 0u) << read.problem;
+            EXPECT_TRUE(read.problem.ends_with(". Nothing was sent.")) << read.problem;
+        } else {
+            EXPECT_EQ(read.problem, c.problem);
+        }
         EXPECT_EQ(read.trusted != nullptr, c.problem.empty());
     }
 }
