@@ -25,6 +25,7 @@
 
 #include "output/form_post.h"
 #include "send/request_sender.h"
+#include "send/trust_certificates.h"
 #include "service/test_service.h"
 #include "ui/response/response_window.h"
 #include "ui/widgets/text_lines_view.h"
@@ -55,7 +56,8 @@ std::string Request(int items) {
 }
 
 double SendFirstByteMs(TestService& service, const std::string& body) {
-    qevxml::RequestSender sender({{}, TestCertificate("ca.pem").toStdString()});
+    qevxml::RequestSender sender(
+        {{}, qevxml::ReadTrustFile(TestCertificate("ca.pem").toStdString()).trusted});
     std::optional<qevxml::SendResult> result;
     sender.Start(service.Url(QStringLiteral("/records")).toStdString(), body, {},
                  [&](qevxml::SendResult outcome) { result = std::move(outcome); });

@@ -1,7 +1,6 @@
 #include "send/request_sender.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,6 +14,7 @@
 
 #include "identity/program_identity.h"
 #include "output/form_post.h"
+#include "send/trust_certificates.h"
 
 namespace qevxml {
 
@@ -63,27 +63,6 @@ bool ServiceAnswered(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
     return error == QNetworkReply::NoError || (code >= 201 && code <= 299) ||
            error == QNetworkReply::ProtocolInvalidOperationError || (code >= 401 && code <= 499);
-}
-
-// Adds the trust file's certificates to the system's; the problem, if any, for the user.
-std::string AddTrustFile(const std::string& trustFile, QSslConfiguration& tls) {
-    if (trustFile.empty()) {
-        return {};
-    }
-    QFile file(QString::fromStdString(trustFile));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return "The trust file " + trustFile +
-               " cannot be read: " + file.errorString().toStdString() + ". Nothing was sent.";
-    }
-    const QList<QSslCertificate> trusted = QSslCertificate::fromData(file.readAll());
-    if (trusted.isEmpty()) {
-        return "The trust file " + trustFile +
-               " holds no certificate in PEM form. Nothing was sent.";
-    }
-    // Read once: the system's store is some hundred files.
-    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-    tls.setCaCertificates(system + trusted);
-    return {};
 }
 
 QNetworkRequest PostRequest(const QUrl& url, const QSslConfiguration& tls) {
@@ -389,8 +368,8 @@ std::string RequestSender::Start(const std::string& address, std::string body,
                "host name.";
     }
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (std::string problem = AddTrustFile(options_.trustFile, tls); !problem.empty()) {
-        return problem;
+    if (options_.trusted) {
+        AddTrustedCertificates(*options_.trusted, tls);
     }
     run_ = std::make_unique<Run>(*this, url, options_.limits, std::move(progress), std::move(done));
     run_->Post(PostRequest(url, tls), QByteArray::fromStdString(body));

@@ -26,10 +26,12 @@ struct SendLimits {
     std::int64_t maxResponseBytes = std::int64_t{1} << 30;  // 1 GB
 };
 
+struct TrustedCertificates;  // send/trust_certificates.h
+
 struct SendOptions {
     SendLimits limits;
-    // PEM certificates trusted beside the system's store (a company's own CA); empty for none.
-    std::string trustFile;
+    // The trust file's certificates, read once (a company's own CA); null: the system's store.
+    std::shared_ptr<const TrustedCertificates> trusted;
 };
 
 struct SendProgress {
@@ -64,7 +66,7 @@ class RequestSender {
     // returns at once. done is called exactly once, later, from the event loop, once the send
     // has been torn down: Running() is false by then, and done may start the next send or
     // destroy the sender. An error found before anything is sent (a send already running, an
-    // unusable address or trust file) is returned and neither callback is called:
+    // unusable address) is returned and neither callback is called:
     //   Start("https://host/QEVXML", body, {}, done) == ""   (done tells the answer later)
     //   Start("ftp://host/QEVXML", ...) == "The QEVXML URL ftp://host/QEVXML is not an address
     //       that can be sent to: it needs https:// (or http://) and a host name."

@@ -1,6 +1,8 @@
 #include "send/send_steps.h"
 
 #include <QUrl>
+#include <optional>
+#include <utility>
 
 #include "output/form_post.h"
 #include "output/post_page.h"
@@ -17,6 +19,22 @@ bool UnencryptedAllowed(const std::string& address, const SendFrontEnd& frontEnd
     }
     const QString host = url.host().isEmpty() ? url.toString(QUrl::RemoveUserInfo) : url.host();
     return frontEnd.askUnencrypted && frontEnd.askUnencrypted(host);
+}
+
+// The setting's or the trust file's problem, if any; else options take the file's certificates.
+std::string TrustProblem(const SendSetting& setting, SendOptions& options) {
+    if (!setting.trustProblem.empty()) {
+        return setting.trustProblem;
+    }
+    if (!setting.trustFile) {
+        return {};
+    }
+    const std::optional<TrustFileRead> read = setting.trustFile->Result();
+    if (!read) {
+        return TrustFileStillReadMessage(setting.trustFile->Path());
+    }
+    options.trusted = read->trusted;
+    return read->problem;
 }
 
 }  // namespace
@@ -41,12 +59,13 @@ bool SendSteps::Send(const std::string& urlText, const RequestFormValues& values
     if (!UnencryptedAllowed(address, frontEnd)) {
         return false;
     }
-    if (!setting.trustProblem.empty()) {
-        frontEnd.showMessage(setting.trustProblem);
+    SendOptions options = setting.options;
+    if (const std::string problem = TrustProblem(setting, options); !problem.empty()) {
+        frontEnd.showMessage(problem);
         return false;
     }
     // Made anew for each send, with the options as they are now.
-    sender_ = std::make_unique<RequestSender>(setting.options);
+    sender_ = std::make_unique<RequestSender>(std::move(options));
     const std::string error =
         sender_->Start(address, FormPostBody(request), std::move(progress), std::move(done));
     if (!error.empty()) {

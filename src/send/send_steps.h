@@ -11,6 +11,7 @@
 #include "request/request_builder.h"
 #include "request/request_values.h"
 #include "send/request_sender.h"
+#include "send/trust_certificates.h"
 
 namespace qevxml {
 
@@ -26,6 +27,8 @@ struct SendFrontEnd {
 struct SendSetting {
     std::string trustProblem;  // set when the TrustFile setting was not read exactly
     SendOptions options;
+    // The TrustFile's one reading, whose certificates each send takes; null: options as they are.
+    std::shared_ptr<const TrustFileLoad> trustFile;
 };
 
 // One send at a time, each by the same steps.
@@ -37,6 +40,7 @@ class SendSteps {
     //   urlText " https://host/" -> kUrlMessage shown (the URL test takes the text as typed)
     //   urlText "http://host/QEVXML", askUnencrypted("host") false -> nothing shown or sent
     //   a trust problem "Nothing was sent: ..." -> that text shown, after the question
+    //   the trust file still being read, or not read -> TrustFileStillReadMessage, or its problem
     //   while a send runs -> kSendRunningMessage shown
     bool Send(const std::string& urlText, const RequestFormValues& values,
               const SendSetting& setting, const SendFrontEnd& frontEnd,

@@ -15,6 +15,7 @@
 
 #include "output/form_post.h"
 #include "send/request_sender.h"
+#include "send/trust_certificates.h"
 #include "service/test_service.h"
 
 namespace qevxml {
@@ -30,7 +31,7 @@ const std::string kRequest = std::string(
                              kPassword + "</Password></QEVXMLRequest>";
 
 SendOptions Trusting(SendLimits limits = {}) {
-    return {limits, TestCertificate("ca.pem").toStdString()};
+    return {limits, ReadTrustFile(TestCertificate("ca.pem").toStdString()).trusted};
 }
 
 // Runs one send to its end and returns what done reported.
@@ -288,18 +289,14 @@ TEST(RequestSenderTest, DoneMayStartTheNextSendOrEndTheSender) {
 
 TEST(RequestSenderTest, RefusesBeforeSendingWhatCannotBeSent) {
     const struct {
-        const char* trustFile;
         const char* url;
         const char* error;
     } cases[] = {
-        {"/nonexistent/ca.pem", "https://127.0.0.1:1/",
-         "The trust file /nonexistent/ca.pem cannot be read"},
-        {QEVXML_SOURCE_FILE, "https://127.0.0.1:1/", "holds no certificate in PEM form"},
-        {"", "ftp://example.com/QEVXML", "is not an address that can be sent to"},
-        {"", "https://user:pw@/QEVXML", "is not an address that can be sent to"},
+        {"ftp://example.com/QEVXML", "is not an address that can be sent to"},
+        {"https://user:pw@/QEVXML", "is not an address that can be sent to"},
     };
     for (const auto& c : cases) {
-        RequestSender sender(SendOptions{{}, c.trustFile});
+        RequestSender sender;
         const std::string error =
             sender.Start(c.url, "x", {}, [](SendResult) { FAIL() << "reported"; });
         EXPECT_NE(error.find(c.error), std::string::npos) << error;

@@ -67,8 +67,8 @@ void SendCommand::Send() {
             return AskUnencrypted(window_, host);
         };
     }
-    const SendSetting setting{trust_.problem.toStdString(),
-                              fixedOptions_.value_or(SendOptions{{}, trust_.path.toStdString()})};
+    const SendSetting setting{trust_.problem.toStdString(), fixedOptions_.value_or(SendOptions{}),
+                              fixedOptions_ ? nullptr : trustLoad_};
     const bool started = steps_.Send(
         form_->UrlText(), form_->ReadFormValues(), setting, frontEnd,
         [this](const SendProgress& progress) { last_ = progress; },
@@ -82,6 +82,13 @@ void SendCommand::Send() {
     progress_->setVisible(true);
     ticker_->start();
     emit runningChanged(true);
+}
+
+void SendCommand::SetTrustFile(TrustFileSetting trust) {
+    trust_ = std::move(trust);
+    trustLoad_ = trust_.problem.isEmpty() && !trust_.path.isEmpty()
+                     ? std::make_shared<const TrustFileLoad>(trust_.path.toStdString())
+                     : nullptr;
 }
 
 void SendCommand::Cancel() {

@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "send/request_sender.h"
 #include "send/send_steps.h"
+#include "send/trust_certificates.h"
 #include "settings/trust_file_setting.h"
 
 class QLabel;
@@ -38,7 +40,8 @@ class SendCommand : public QObject {
     QWidget* ProgressWidget() const { return progress_; }
 
     // The TrustFile setting as read at start; a problem in it stops every send with its message.
-    void SetTrustFile(TrustFileSetting trust) { trust_ = std::move(trust); }
+    // The file is read once, from now on, beside the window.
+    void SetTrustFile(TrustFileSetting trust);
 
   signals:
     void runningChanged(bool running);
@@ -54,7 +57,8 @@ class SendCommand : public QObject {
     QWidget* window_;
     SendSteps steps_;
     TrustFileSetting trust_;
-    std::optional<SendOptions> fixedOptions_;  // set by the seam in place of trust_'s file
+    std::shared_ptr<const TrustFileLoad> trustLoad_;  // null: no file to read
+    std::optional<SendOptions> fixedOptions_;         // set by the seam in place of trust_'s file
     std::function<bool(const QString&)> askUnencrypted_;  // unset: the question box
     QWidget* progress_ = nullptr;
     QLabel* progressLine_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "form_test_support.h"
+#include "send/trust_certificates.h"
 #include "service/test_service.h"
 #include "ui/form/send_command.h"
 #include "ui/form/send_command_seam.h"
@@ -51,7 +52,7 @@ class SendWindowTest : public FormTest {
         SendCommandSeam::SetOptions(
             *window_->Sender(),
             {{std::chrono::milliseconds(5000), std::chrono::milliseconds(20000), 1 << 20},
-             TestCertificate("ca.pem").toStdString()});
+             ReadTrustFile(TestCertificate("ca.pem").toStdString()).trusted});
         SendCommandSeam::SetUnencryptedQuestion(*window_->Sender(), [this](const QString& host) {
             askedAbout_ << host;
             return answerYes_;
