@@ -1,6 +1,10 @@
 #include "form_post.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "post_form_fields.h"
+#include "request/text.h"
 
 namespace qevxml {
 
@@ -48,9 +52,7 @@ std::string WithCrLfBreaks(std::string_view text) {
     return result;
 }
 
-}  // namespace
-
-std::string FormActionUrl(std::string_view urlText) {
+std::string WithoutBlanksAndBreaks(std::string_view urlText) {
     std::size_t begin = 0;
     std::size_t end = urlText.size();
     while (begin < end && IsBlankOrControl(urlText[begin])) {
@@ -66,6 +68,90 @@ std::string FormActionUrl(std::string_view urlText) {
         }
     }
     return url;
+}
+
+// The length of "http:" or "https:" (in any case) at the start, or 0.
+std::size_t HttpSchemeLength(std::string_view url) {
+    for (const std::string_view scheme : {std::string_view("HTTP:"), std::string_view("HTTPS:")}) {
+        if (url.size() >= scheme.size() && AsciiUpper(url.substr(0, scheme.size())) == scheme) {
+            return scheme.size();
+        }
+    }
+    return 0;
+}
+
+bool IsSlash(char character) {
+    return character == '/' || character == '\\';
+}
+
+bool IsSingleDot(std::string_view segment) {
+    const std::string upper = AsciiUpper(segment);
+    return upper == "." || upper == "%2E";
+}
+
+bool IsDoubleDot(std::string_view segment) {
+    const std::string upper = AsciiUpper(segment);
+    return upper == ".." || upper == ".%2E" || upper == "%2E." || upper == "%2E%2E";
+}
+
+// The path as a browser walks it: '\' separates as '/' does, "." segments go, ".." takes
+// the segment before it (never past the root), and a closing dot segment leaves a '/'.
+std::string ResolvedPath(std::string_view path) {
+    std::vector<std::string_view> segments;
+    std::size_t begin = !path.empty() && IsSlash(path.front()) ? 1 : 0;
+    while (true) {
+        const std::size_t end = std::min(path.find_first_of("/\\", begin), path.size());
+        const std::string_view segment = path.substr(begin, end - begin);
+        const bool last = end == path.size();
+        if (IsDoubleDot(segment)) {
+            if (!segments.empty()) {
+                segments.pop_back();
+            }
+            if (last) {
+                segments.emplace_back();
+            }
+        } else if (IsSingleDot(segment)) {
+            if (last) {
+                segments.emplace_back();
+            }
+        } else {
+            segments.push_back(segment);
+        }
+        if (last) {
+            break;
+        }
+        begin = end + 1;
+    }
+    std::string resolved;
+    for (const std::string_view segment : segments) {
+        resolved += '/';
+        resolved += segment;
+    }
+    return resolved;
+}
+
+}  // namespace
+
+std::string FormActionUrl(std::string_view urlText) {
+    const std::string url = WithoutBlanksAndBreaks(urlText);
+    const std::size_t schemeEnd = HttpSchemeLength(url);
+    if (schemeEnd == 0) {
+        return url;
+    }
+    const std::string_view text(url);
+    // Any run of slashes, either way round, leads to the host.
+    std::size_t at = schemeEnd;
+    while (at < text.size() && IsSlash(text[at])) {
+        ++at;
+    }
+    const std::size_t authorityEnd = std::min(text.find_first_of("/\\?#", at), text.size());
+    const std::size_t pathEnd = std::min(text.find_first_of("?#", authorityEnd), text.size());
+    std::string resolved(text.substr(0, schemeEnd));
+    resolved += "//";
+    resolved += text.substr(at, authorityEnd - at);
+    resolved += ResolvedPath(text.substr(authorityEnd, pathEnd - authorityEnd));
+    resolved += text.substr(pathEnd);
+    return resolved;
 }
 
 std::string FormPostBody(std::string_view requestText) {

@@ -32,6 +32,22 @@ const cases = [
   },
   // A text area's line breaks are posted as CR LF.
   { name: 'bare line feed', userId: 'TESTUSER', password: 'two\nlines', duns: '123456789' },
+  // URLs whose path the browser walks before it posts: Send must post to the same path.
+  ...[
+    ['dot segments', (origin) => `${origin}/QEVXML/./x/../xml.asmx/QEVXML`],
+    ['backslashes', (origin) => `${origin}\\QEVXML\\xml.asmx\\QEVXML`],
+    ['backslashes after the scheme', (origin) => origin.replace('//', '\\/\\') + kServicePath],
+    ['percent-encoded dot segments', (origin) => `${origin}/QEVXML/%2e/x/%2E%2e/y/.%2e/xml.asmx/QEVXML`],
+    ['dot segments above the root', (origin) => `${origin}/../%2e%2e/QEVXML/xml.asmx/QEVXML`],
+    ['closing dot segment', (origin) => `${origin}/QEVXML/xml.asmx/QEVXML/x/..`, `${kServicePath}/`],
+  ].map(([name, url, arrives]) => ({
+    name: `URL with ${name}`,
+    url,
+    arrives,
+    userId: 'TESTUSER',
+    password: 'WOLFGRIN',
+    duns: '123456789',
+  })),
 ];
 
 function findOnPath(name) {
@@ -51,6 +67,11 @@ function findOnPath(name) {
 function startReceiver() {
   const waiting = [];
   const server = http.createServer((request, response) => {
+    // The page the post led to asks for its icon: that is no post to wait for.
+    if (request.url === '/favicon.ico') {
+      response.writeHead(404).end();
+      return;
+    }
     const chunks = [];
     request.on('data', (chunk) => chunks.push(chunk));
     request.on('end', () => {
@@ -70,7 +91,12 @@ function startReceiver() {
   const nextPost = (timeoutMs) =>
     new Promise((resolve, reject) => {
       waiting.push(resolve);
-      setTimeout(() => reject(new Error('no form post arrived')), timeoutMs).unref();
+      // A waiter that timed out must not take the next case's post.
+      setTimeout(() => {
+        const at = waiting.indexOf(resolve);
+        if (at >= 0) waiting.splice(at, 1);
+        reject(new Error('no form post arrived'));
+      }, timeoutMs).unref();
     });
   return new Promise((resolve) =>
     server.listen(0, '127.0.0.1', () => resolve({ server, nextPost, port: server.address().port })),
@@ -89,7 +115,9 @@ async function runCase(context, receiver, testCase) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'qevxml-post-'));
   try {
     // Ends in CR LF like the URL box's start text; the browser drops it from the action.
-    const url = `http://127.0.0.1:${receiver.port}${kServicePath}\r\n`;
+    const origin = `http://127.0.0.1:${receiver.port}`;
+    const url = `${testCase.url ? testCase.url(origin) : origin + kServicePath}\r\n`;
+    const arrives = testCase.arrives ?? kServicePath;
     const pagePath = execFileSync(writer, [folder, url, testCase.userId, testCase.password, testCase.duns], {
       encoding: 'utf8',
     }).trimEnd();
@@ -124,10 +152,10 @@ async function runCase(context, receiver, testCase) {
         problems.push(`Send's body differs from Chromium's, ${firstDifference(sendPost.body, post.body)}`);
       }
       if (sendPost.contentType !== post.contentType || sendPost.url !== post.url) {
-        problems.push(`Send posted ${sendPost.contentType} to ${sendPost.url}`);
+        problems.push(`Send posted ${sendPost.contentType} to ${sendPost.url}, Chromium ${post.contentType} to ${post.url}`);
       }
     }
-    if (post.method !== 'POST' || post.url !== kServicePath) {
+    if (post.method !== 'POST' || post.url !== arrives) {
       problems.push(`arrived as ${post.method} ${post.url}`);
     }
     if (post.contentType !== 'application/x-www-form-urlencoded') {
