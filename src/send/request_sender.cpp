@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
@@ -23,7 +24,10 @@ namespace {
 constexpr int kMaxRedirects = 5;
 
 // Why a send was ended by the program rather than by the network.
-enum class Stop { None, Cancelled, ConnectTime, OverallTime, TooLarge, Redirect };
+enum class Stop { None, Cancelled, ConnectTime, OverallTime, TooLarge, Redirect, RedirectLoop };
+
+// What makes a reply that Qt let through no answer.
+enum class Flaw { None, Interim, Unpacking, Length, LostRedirect };
 
 std::string Seconds(std::chrono::milliseconds limit) {
     const auto ms = limit.count();
@@ -74,7 +78,12 @@ QNetworkRequest PostRequest(const QUrl& url, const QSslConfiguration& tls) {
                       QByteArray("qevxml-request/") + QByteArray(kVersion));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Past what the sender allows: the sender's own count ends a chain, with its message.
+    request.setMaximumRedirectsAllowed(kMaxRedirects * 4);
+    // Past Qt's ratio check an honest answer of repeated records is dropped, and Qt unpacks
+    // ahead of the reads, so that its check ends a bomb before the size limit can: the size
+    // limit alone counts the unpacked bytes.
+    request.setDecompressedSafetyCheckThreshold(-1);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -85,12 +94,18 @@ QNetworkRequest PostRequest(const QUrl& url, const QSslConfiguration& tls) {
 // What is known of a send that did not end in an answer.
 struct Failure {
     Stop stop = Stop::None;
+    Flaw flaw = Flaw::None;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorString;  // the network's own words
     QUrl url;             // the first address
     QUrl refusedRedirect;
     QList<QSslError> sslErrors;
     std::size_t received = 0;
+    int status = 0;
+    int redirects = 0;
+    std::string reason;
+    std::string contentEncoding;
+    std::string contentLength;
 };
 
 std::string CertificateReasons(const QList<QSslError>& errors) {
@@ -102,8 +117,8 @@ std::string CertificateReasons(const QList<QSslError>& errors) {
     return reasons.join(QStringLiteral("; ")).toStdString();
 }
 
-// Every failure's message for the user, by what ended the send.
-std::string FailureMessage(const Failure& failure, const SendLimits& limits) {
+// The message for a send that the program ended, or "" where the network ended it.
+std::string StopMessage(const Failure& failure, const SendLimits& limits) {
     const std::string host = failure.url.host().toStdString();
     const std::string received = std::to_string(failure.received);
     switch (failure.stop) {
@@ -122,9 +137,55 @@ std::string FailureMessage(const Failure& failure, const SendLimits& limits) {
             return host + " redirected the request to " + Shown(failure.refusedRedirect) +
                    ". The redirect was not followed: it would send the request, with its "
                    "password, to another server or without encryption.";
+        case Stop::RedirectLoop:
+            return host + " redirected the request more than " + std::to_string(kMaxRedirects) +
+                   " times or back to an address already tried (" + Shown(failure.refusedRedirect) +
+                   "): the redirects did not end, so nothing was answered.";
         case Stop::None:
             break;
     }
+    return {};
+}
+
+// The message for a reply that Qt let through as whole but that is none, or "".
+std::string FlawMessage(const Failure& failure) {
+    const std::string host = failure.url.host().toStdString();
+    const std::string received = std::to_string(failure.received);
+    switch (failure.flaw) {
+        case Flaw::Interim:
+            return host + " sent only the interim answer " + std::to_string(failure.status) +
+                   (failure.reason.empty() ? "" : " " + failure.reason) +
+                   ", which Qt took as the whole reply; the final answer was lost, so nothing "
+                   "was answered.";
+        case Flaw::Unpacking:
+            return "The answer from " + host +
+                   " could not be unpacked (Content-Encoding: " + failure.contentEncoding +
+                   "): its compressed data is damaged. " + received + " bytes had been unpacked.";
+        case Flaw::Length:
+            return "The answer from " + host +
+                   " may be incomplete: its length (Content-Length: " + failure.contentLength +
+                   ") is no number of bytes, so its end is unknown (" + received +
+                   " bytes had arrived).";
+        case Flaw::LostRedirect:
+            return host + " redirected the request " + std::to_string(failure.redirects) +
+                   " times and the redirects ended in no answer; nothing was answered.";
+        case Flaw::None:
+            break;
+    }
+    return {};
+}
+
+// A 407 comes from a proxy, unless no proxy stands between the program and the service.
+bool ThroughProxy(const QUrl& url) {
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    return !proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy &&
+           proxies.first().type() != QNetworkProxy::DefaultProxy;
+}
+
+std::string NetworkMessage(const Failure& failure) {
+    const std::string host = failure.url.host().toStdString();
+    const std::string received = std::to_string(failure.received);
     switch (failure.error) {
         case QNetworkReply::HostNotFoundError:
             return "The host " + host +
@@ -138,6 +199,9 @@ std::string FailureMessage(const Failure& failure, const SendLimits& limits) {
         case QNetworkReply::TimeoutError:
         case QNetworkReply::OperationCanceledError:
             return host + " stopped answering; the send was ended.";
+        case QNetworkReply::TooManyRedirectsError:
+            return host + " redirected the request more than " + std::to_string(kMaxRedirects) +
+                   " times; nothing was answered.";
         case QNetworkReply::SslHandshakeFailedError:
             if (failure.sslErrors.isEmpty()) {
                 return "The secure connection to " + host +
@@ -147,9 +211,64 @@ std::string FailureMessage(const Failure& failure, const SendLimits& limits) {
                    " was refused: " + CertificateReasons(failure.sslErrors) +
                    ". Nothing was sent. If the service uses a company certificate authority, "
                    "name its certificate as TrustFile in the settings file.";
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+            if (failure.status == 407 && !ThroughProxy(failure.url)) {
+                return host +
+                       " answered 407 Proxy Authentication Required, which only a proxy may "
+                       "send, and no proxy is in use; nothing was answered.";
+            }
+            break;
         default:
-            return "The request to " + host + " failed: " + failure.errorString.toStdString() + ".";
+            break;
     }
+    // Qt's text where it has none of its own.
+    if (failure.errorString.isEmpty() || failure.errorString == QLatin1String("Unknown error")) {
+        return "The request to " + host + " ended in an error that Qt did not name (code " +
+               std::to_string(static_cast<int>(failure.error)) + ").";
+    }
+    return "The request to " + host + " failed: " + failure.errorString.toStdString() + ".";
+}
+
+// Every failure's message for the user, by what ended the send.
+std::string FailureMessage(const Failure& failure, const SendLimits& limits) {
+    if (std::string message = StopMessage(failure, limits); !message.empty()) {
+        return message;
+    }
+    if (std::string message = FlawMessage(failure); !message.empty()) {
+        return message;
+    }
+    return NetworkMessage(failure);
+}
+
+// A length that is no whole number of bytes leaves the answer's end to the connection's.
+bool InvalidLength(const QByteArray& length) {
+    bool number = false;
+    const qlonglong value = length.trimmed().toLongLong(&number);
+    return !number || value < 0;
+}
+
+Flaw FlawOf(const QNetworkReply& reply, int status, int redirects) {
+    // Qt 6.4 follows one redirect of its user-verified kind; at the next it ends the reply with
+    // a 1xx status or an unnamed error.
+    const bool interim = status >= 100 && status <= 199;
+    if (redirects > 0 && (interim || reply.error() == QNetworkReply::UnknownNetworkError)) {
+        return Flaw::LostRedirect;
+    }
+    if (status <= 0 || !ServiceAnswered(reply.error())) {
+        return Flaw::None;
+    }
+    if (interim) {
+        return Flaw::Interim;
+    }
+    // Below 400 no status is told as UnknownContentError: it is Qt's unpacking failing.
+    if (reply.error() == QNetworkReply::UnknownContentError &&
+        (status < 400 || reply.errorString().startsWith(QLatin1String("Decompression failed")))) {
+        return Flaw::Unpacking;
+    }
+    if (reply.hasRawHeader("Content-Length") && InvalidLength(reply.rawHeader("Content-Length"))) {
+        return Flaw::Length;
+    }
+    return Flaw::None;
 }
 
 }  // namespace
@@ -192,6 +311,8 @@ struct RequestSender::Run {
     QTimer overallTimer;
     Stop stop = Stop::None;
     QUrl refusedRedirect;
+    int redirects = 0;
+    QList<QUrl> visited{url};
     QList<QSslError> sslErrors;
     std::int64_t sent = 0;
     SendResult result;
@@ -243,7 +364,13 @@ void RequestSender::Run::TellProgress() {
 
 void RequestSender::Run::OnRedirected(const QUrl& to) {
     const QUrl target = reply->url().resolved(to);
-    if (SameOrigin(url, target)) {
+    // Qt 6.4 loses a loop within a few rounds (a 1xx status, or an unnamed error): the loop is
+    // ended here, at the first address that comes round again.
+    if (visited.contains(target) || ++redirects > kMaxRedirects) {
+        refusedRedirect = target;
+        StopWith(Stop::RedirectLoop);
+    } else if (SameOrigin(url, target)) {
+        visited.append(target);
         emit reply->redirectAllowed();
     } else {
         refusedRedirect = target;
@@ -306,19 +433,27 @@ void RequestSender::Run::OnFinished() {
     overallTimer.stop();
     TakeReplyFacts();
     const QNetworkReply::NetworkError error = reply->error();
-    if (stop == Stop::None && result.status > 0 && ServiceAnswered(error)) {
+    const Flaw flaw = stop == Stop::None ? FlawOf(*reply, result.status, redirects) : Flaw::None;
+    const bool answered = stop == Stop::None && result.status > 0 && ServiceAnswered(error);
+    if (answered && flaw == Flaw::None) {
         result.outcome = SendResult::Ending::Answered;
     } else {
         result.outcome =
             stop == Stop::Cancelled ? SendResult::Ending::Cancelled : SendResult::Ending::Failed;
-        result.error = FailureMessage({stop, error, reply->errorString(), url, refusedRedirect,
-                                       sslErrors, result.body.size()},
-                                      limits);
+        result.error =
+            FailureMessage({stop, flaw, error, reply->errorString(), url, refusedRedirect,
+                            sslErrors, result.body.size(), result.status, redirects, result.reason,
+                            reply->rawHeader("Content-Encoding").toStdString(),
+                            reply->rawHeader("Content-Length").toStdString()},
+                           limits);
         if (stop == Stop::TooLarge) {
             result.body.clear();
             result.body.shrink_to_fit();
         }
     }
+    // Qt may still signal after finished (after a redirect, metaDataChanged): nothing of this
+    // run may hear it.
+    reply->disconnect();
     reply->deleteLater();
     reply = nullptr;
     // Told from the event loop, after this run is gone, so that done may start the next send

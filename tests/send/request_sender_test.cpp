@@ -287,6 +287,116 @@ TEST(RequestSenderTest, DoneMayStartTheNextSendOrEndTheSender) {
     EXPECT_EQ(service.posts().size(), 2);
 }
 
+// A hostile or broken reply, raw bytes (sent as they are) or a behaviour of the service.
+struct Hostile {
+    const char* name;
+    QByteArray raw;
+    const char* path;  // where raw is empty
+    std::int64_t maxBytes;
+    bool answered;
+    const char* errorHolds;  // "" where answered
+    std::int64_t body;       // the bytes kept, or -1
+};
+
+void PrintTo(const Hostile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const QByteArray kFinal = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                          QByteArray::number(TestService::kRecords.size()) +
+                          "\r\nConnection: close\r\n\r\n" + TestService::kRecords;
+constexpr std::int64_t kMB = std::int64_t{1} << 20;
+constexpr std::int64_t kGB = std::int64_t{1} << 30;
+constexpr char kLoop[] = "the redirects did not end, so nothing was answered.";
+
+class HostileTest : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileTest, IsToldAsWhatItIs) {
+    const Hostile& c = GetParam();
+    TestService service;
+    const QString url = c.raw.isEmpty()
+                            ? service.Url(QString::fromLatin1(c.path))
+                            : service.Url(QStringLiteral("/raw?reply=") +
+                                          QString::fromLatin1(c.raw.toPercentEncoding()));
+    RequestSender sender(
+        Trusting({std::chrono::milliseconds(5000), std::chrono::milliseconds(20000), c.maxBytes}));
+    const SendResult result = SendAndWait(sender, url);
+    EXPECT_EQ(result.outcome, c.answered ? Ending::Answered : Ending::Failed) << result.error;
+    EXPECT_NE(result.error.find(c.errorHolds), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.empty(), c.answered) << result.error;
+    if (c.body >= 0) {
+        EXPECT_EQ(static_cast<std::int64_t>(result.body.size()), c.body);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HostileTest,
+    ::testing::Values(
+        Hostile{"ProcessingThenFinal", "HTTP/1.1 102 Processing\r\n\r\n" + kFinal, "", kGB, false,
+                "127.0.0.1 sent only the interim answer 102 Processing, which Qt took", -1},
+        Hostile{"EarlyHintsThenFinal",
+                "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n" + kFinal, "", kGB,
+                false, "the interim answer 103 Early Hints", -1},
+        Hostile{"CorruptGzip",
+                {},
+                "/gzip?kind=corrupt",
+                kGB,
+                false,
+                "The answer from 127.0.0.1 could not be unpacked (Content-Encoding: gzip)",
+                -1},
+        Hostile{"GzipBombPastTheLimit",
+                {},
+                "/gzip?kind=bomb",
+                kMB,
+                false,
+                "larger than the limit of 1 MB",
+                -1},
+        Hostile{"GzipBombWithinTheLimit", {}, "/gzip?kind=bomb", kGB, true, "", 12 * kMB},
+        Hostile{"Loop301", {}, "/loop?status=301", kGB, false, kLoop, -1},
+        Hostile{"Loop302", {}, "/loop?status=302", kGB, false, kLoop, -1},
+        Hostile{"Loop303", {}, "/loop?status=303", kGB, false, kLoop, -1},
+        Hostile{"Loop307", {}, "/loop?status=307", kGB, false, kLoop, -1},
+        Hostile{"Loop308", {}, "/loop?status=308", kGB, false, kLoop, -1},
+        Hostile{"EndlessChainOfRedirects",
+                {},
+                "/loop?status=307&n=1",
+                kGB,
+                false,
+                "127.0.0.1 redirected the request 2 times and the redirects ended in no answer",
+                -1},
+        Hostile{"NegativeLength", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n<Records/>", "",
+                kGB, false,
+                "may be incomplete: its length (Content-Length: -5) is no number of bytes", 10},
+        Hostile{"LengthPastAnyNumber",
+                "HTTP/1.1 200 OK\r\nContent-Length: 100000000000000000000\r\n\r\n<Records/>", "",
+                kGB, false, "(Content-Length: 100000000000000000000)", 10},
+        Hostile{"ShorterThanItsLength", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<Records/>",
+                "", kGB, false,
+                "closed the connection before its answer was complete (10 bytes had arrived)", 10},
+        Hostile{"HugeChunkCutShort",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFF\r\n<Records>", "", kGB,
+                false, "closed the connection before its answer was complete", 9},
+        Hostile{"ProxyAuthenticationFromTheServiceItself",
+                "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                "realm=\"x\"\r\nContent-Length: 0\r\n\r\n",
+                "", kGB, false,
+                "127.0.0.1 answered 407 Proxy Authentication Required, which only a proxy may send",
+                -1},
+        Hostile{"UnknownStatusIsAnAnswer", "HTTP/1.1 999 Odd\r\nContent-Length: 2\r\n\r\nok", "",
+                kGB, true, "", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RequestSenderTest, HonestCompressedAnswerArrivesWhole) {
+    TestService service;
+    RequestSender sender(Trusting());
+    const SendResult result =
+        SendAndWait(sender, service.Url(QStringLiteral("/gzip?kind=records")));
+    ASSERT_EQ(result.outcome, Ending::Answered) << result.error;
+    EXPECT_GE(static_cast<std::int64_t>(result.body.size()), 50 * kMB);
+    EXPECT_EQ(result.body.rfind("<?xml version=\"1.0\"?><Records><Record>", 0), 0u);
+    EXPECT_TRUE(result.body.ends_with("</Record></Records>"));
+}
+
 TEST(RequestSenderTest, RefusesBeforeSendingWhatCannotBeSent) {
     const struct {
         const char* url;

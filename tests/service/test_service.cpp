@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <array>
 
 namespace qevxml::testing {
 
@@ -36,6 +37,132 @@ bool FormIsComplete(const QByteArray& body) {
     return body.startsWith("QEVDATA=") &&
            body.endsWith("&SUBMITBUTTON=Click+here+to+HTTPS+POST+to+QEVXML") &&
            body.count('&') == 1;
+}
+
+// The value of one query item, its percent-encoding undone byte for byte.
+QByteArray QueryBytes(const QByteArray& target, const QByteArray& name) {
+    const qsizetype query = target.indexOf('?');
+    if (query < 0) {
+        return {};
+    }
+    for (const QByteArray& item : target.mid(query + 1).split('&')) {
+        if (item.startsWith(name + '=')) {
+            return QByteArray::fromPercentEncoding(item.mid(name.size() + 1));
+        }
+    }
+    return {};
+}
+
+quint32 Crc32(const QByteArray& data) {
+    static const auto table = [] {
+        std::array<quint32, 256> entries{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int bit = 0; bit < 8; ++bit) {
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            entries[i] = c;
+        }
+        return entries;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc = table[(crc ^ static_cast<quint8>(byte)) & 0xFF] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void AppendLittleEndian(QByteArray& out, quint32 value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.append(static_cast<char>((value >> shift) & 0xFF));
+    }
+}
+
+// qCompress gives a 4-byte length and a zlib stream; gzip wants the stream's deflate data
+// between its own header and trailer.
+QByteArray Gzip(const QByteArray& data) {
+    const QByteArray zlib = qCompress(data, 9);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10);
+    out += zlib.mid(6, zlib.size() - 6 - 4);
+    AppendLittleEndian(out, Crc32(data));
+    AppendLittleEndian(out, static_cast<quint32>(data.size()));
+    return out;
+}
+
+QByteArray RepeatedRecords(qsizetype bytes) {
+    const QByteArray record = "<Record><DUNS>123456789</DUNS><Name>Acme</Name></Record>";
+    QByteArray body = "<?xml version=\"1.0\"?><Records>";
+    body.reserve(bytes + record.size() + 16);
+    while (body.size() < bytes) {
+        body += record;
+    }
+    return body + "</Records>";
+}
+
+QByteArray GzipReply(const QByteArray& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\n"
+           "Content-Length: " +
+           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Answers that only a hostile or broken service gives, by kind.
+QByteArray GzipAnswer(const QByteArray& kind) {
+    if (kind == "records") {
+        static const QByteArray records = Gzip(RepeatedRecords(qsizetype{50} << 20));
+        return GzipReply(records);
+    }
+    if (kind == "bomb") {
+        static const QByteArray bomb = Gzip(QByteArray(qsizetype{12} << 20, '\0'));
+        return GzipReply(bomb);
+    }
+    // A gzip header, then bytes that are no deflate data.
+    return GzipReply(QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10) +
+                     QByteArray(64, '\xee'));
+}
+
+// Writes head and then piece without end, as fast as the peer takes it.
+void WriteEndlessly(QTcpSocket* socket, const QByteArray& head, const QByteArray& piece) {
+    socket->write(head);
+    const auto more = [socket, piece] {
+        if (socket->bytesToWrite() > 1 << 20) {
+            return;
+        }
+        for (int i = 0; i < 256; ++i) {
+            socket->write(piece);
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
+// The hostile behaviours, by path; false where the path is none of them.
+bool AnswerHostile(QTcpSocket* socket, const QString& path, const QByteArray& target) {
+    const auto send = [socket](const QByteArray& bytes) {
+        socket->write(bytes);
+        socket->disconnectFromHost();
+    };
+    if (path == QLatin1String("/raw")) {
+        send(QueryBytes(target, "reply"));
+    } else if (path == QLatin1String("/gzip")) {
+        send(GzipAnswer(QueryBytes(target, "kind")));
+    } else if (path == QLatin1String("/loop")) {
+        // With n, to a new address each time: /loop?status=307&n=1 to ...&n=2.
+        const QByteArray status = QueryBytes(target, "status");
+        const QByteArray n = QueryBytes(target, "n");
+        const QByteArray next =
+            n.isEmpty() ? QByteArray() : "&n=" + QByteArray::number(n.toInt() + 1);
+        send("HTTP/1.1 " + status + " Moved\r\nLocation: /loop?status=" + status + next +
+             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    } else if (path == QLatin1String("/endless-status")) {
+        WriteEndlessly(socket, "HTTP/1.1 200 ", QByteArray(4096, 'A'));
+    } else if (path == QLatin1String("/endless-header")) {
+        WriteEndlessly(socket, "HTTP/1.1 200 OK\r\nX-Endless: ", QByteArray(4096, 'A'));
+    } else if (path == QLatin1String("/endless-headers")) {
+        WriteEndlessly(socket, "HTTP/1.1 200 OK\r\n", "X-Again: " + QByteArray(100, 'A') + "\r\n");
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -144,6 +271,10 @@ void LocalService::Answer(QTcpSocket* socket, const ReceivedPost& post) {
         socket->write(bytes);
         socket->disconnectFromHost();
     };
+    // A redirect turns the post into a GET: the hostile answers take any request.
+    if (AnswerHostile(socket, path, post.path)) {
+        return;
+    }
     if (post.method != "POST" || !FormIsComplete(post.body)) {
         send(Response(400, "Bad Request", "text/plain", "the form is not QEVDATA, SUBMITBUTTON"));
         return;

@@ -11,7 +11,13 @@
 //   /redirect-away  307 to /records under another host name (localhost)
 //   /redirect-http  307 to http://127.0.0.1 on this port
 //   /close          announces 1000 bytes, sends a few and closes the connection
-// A post whose form is not QEVDATA then SUBMITBUTTON is answered 400.
+// and what a hostile or broken service does:
+//   /raw?reply=B    the bytes B (percent-encoded) exactly as they are, then closes
+//   /gzip?kind=K    200 gzip'd: K=records 50 MB of records, K=bomb 12 MB of zeros, else corrupt
+//   /loop?status=N  a redirect with status N to itself (&n=K: to ...&n=K+1), without end
+//   /endless-status, /endless-header, /endless-headers
+//                   a status line, one header line or header lines that never end
+// A post (to the paths above) whose form is not QEVDATA then SUBMITBUTTON is answered 400.
 //
 // Where the run names a hub (QEVXML_TEST_SERVICE_HUB=127.0.0.1:PORT, and
 // QEVXML_TEST_SERVICE_CERTIFICATES its certificate folder), each TestService is opened in that
