@@ -38,25 +38,6 @@ std::string Refusal(const struct stat& status, std::int64_t limit) {
     return {};
 }
 
-// Reads fd until its end or until content is full; size is the count read. 0 or the error number.
-int ReadInto(int fd, QByteArray& content, qsizetype& size) {
-    while (size < content.size()) {
-        const ssize_t n =
-            ::read(fd, content.data() + size, static_cast<std::size_t>(content.size() - size));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return errno;
-        }
-        if (n == 0) {
-            break;
-        }
-        size += n;
-    }
-    return 0;
-}
-
 }  // namespace
 
 TrustFileBytes ReadTrustFileBytes(const std::string& path, std::int64_t limit) {
@@ -89,14 +70,15 @@ TrustFileBytes ReadTrustFileBytes(const std::string& path, std::int64_t limit) {
     }
     // One byte more than the limit tells a file that grew meanwhile.
     QByteArray content(static_cast<qsizetype>(limit) + 1, Qt::Uninitialized);
-    qsizetype size = 0;
-    if (const int error = ReadInto(file.get(), content, size)) {
+    std::size_t size = 0;
+    if (const int error =
+            ReadUpTo(file.get(), content.data(), static_cast<std::size_t>(content.size()), size)) {
         return unreadable(error);
     }
-    if (size > limit) {
+    if (size > static_cast<std::size_t>(limit)) {
         return fault(TrustFileTooLarge(limit));
     }
-    content.truncate(size);
+    content.truncate(static_cast<qsizetype>(size));
     return {content, {}};
 }
 

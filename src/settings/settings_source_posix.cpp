@@ -16,29 +16,6 @@
 
 namespace qevxml {
 
-namespace {
-
-// Reads fd until its end or until content is full; size is the count read. 0 or the error number.
-int ReadInto(int fd, QByteArray& content, qsizetype& size) {
-    while (size < content.size()) {
-        const ssize_t n =
-            ::read(fd, content.data() + size, static_cast<std::size_t>(content.size() - size));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return errno;
-        }
-        if (n == 0) {
-            break;
-        }
-        size += n;
-    }
-    return 0;
-}
-
-}  // namespace
-
 QString ProgramSettingsFile() {
     // Where QSettings keeps the native user-scope file; like QSettings, a relative config folder
     // counts from the current folder.
@@ -109,14 +86,15 @@ SettingsFileText ReadSettingsFile(const QString& settingsFile) {
     }
     // One byte more than the limit tells a file that grew meanwhile.
     QByteArray content(kSettingsFileSizeLimit + 1, Qt::Uninitialized);
-    qsizetype size = 0;
-    if (const int error = ReadInto(file.get(), content, size)) {
+    std::size_t size = 0;
+    if (const int error =
+            ReadUpTo(file.get(), content.data(), static_cast<std::size_t>(content.size()), size)) {
         return unreadable(error);
     }
-    if (size > kSettingsFileSizeLimit) {
+    if (size > static_cast<std::size_t>(kSettingsFileSizeLimit)) {
         return tooLarge();
     }
-    content.truncate(size);
+    content.truncate(static_cast<qsizetype>(size));
     text.content = content;
     return text;
 }

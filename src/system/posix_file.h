@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -32,6 +34,26 @@ class FileDescriptor {
   private:
     int fd_;
 };
+
+// Reads fd until its end, or until it has given capacity bytes, into buffer; read counts them.
+// 0, or the error number of the read that failed (an interrupted read reads on).
+inline int ReadUpTo(int fd, char* buffer, std::size_t capacity, std::size_t& read) {
+    read = 0;
+    while (read < capacity) {
+        const ssize_t n = ::read(fd, buffer + read, capacity - read);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return errno;
+        }
+        if (n == 0) {
+            break;
+        }
+        read += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
 
 // The system's wording for errno value error, in the locale's encoding.
 inline std::string ErrorReason(int error) {
