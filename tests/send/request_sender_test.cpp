@@ -2,7 +2,6 @@
 // limits and cancelling, over real HTTPS on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -417,14 +416,3 @@ TEST(RequestSenderTest, RefusesBeforeSendingWhatCannotBeSent) {
 
 }  // namespace
 }  // namespace qevxml
-
-int main(int argc, char* argv[]) {
-    // No proxy of the environment between the tests and their own service.
-    for (const char* name :
-         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-        qunsetenv(name);
-    }
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

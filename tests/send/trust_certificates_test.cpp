@@ -2,7 +2,6 @@
 // certificates of a bounded size; every send then takes what was read.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -150,14 +149,3 @@ TEST_F(TrustedSendTest, AFileThatIsNotReadStopsEverySendWithItsProblem) {
 
 }  // namespace
 }  // namespace qevxml
-
-int main(int argc, char* argv[]) {
-    // No proxy of the environment between the tests and their own service.
-    for (const char* name :
-         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-        qunsetenv(name);
-    }
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
