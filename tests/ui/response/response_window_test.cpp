@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -281,6 +282,10 @@ TEST(ResponseWindowHostileTest, CsvSaveNotesFormulaCells) {
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Parsed(); }, 10000));
     const QString path = dir.filePath(QStringLiteral("records.csv"));
+    // Qt's own dialog, which the test can answer; on Windows' platform the native one would open.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    const auto nativeAgain =
+        qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); });
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
