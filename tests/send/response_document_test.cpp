@@ -24,9 +24,11 @@ TEST(ResponseDocumentTest, PrettyPrintsWithOneElementOrTextPerLine) {
     const ResponseTree& tree = document.shown.tree;
     ASSERT_EQ(tree.nodes.size(), 5u);
     EXPECT_EQ(tree.NameOf(tree.nodes[2]), "t");
-    EXPECT_EQ(tree.nodes[2].text, "Zo\xc3\xab <1>");
-    EXPECT_EQ(tree.nodes[0].attributes,
-              (std::vector<std::pair<std::string, std::string>>{{"a", "x&\""}}));
+    EXPECT_EQ(tree.TextOf(tree.nodes[2]), "Zo\xc3\xab <1>");
+    const auto attributes = tree.AttributesOf(tree.nodes[0]);
+    ASSERT_EQ(attributes.size(), 1u);
+    EXPECT_EQ(tree.NameOf(attributes[0]), "a");
+    EXPECT_EQ(tree.TextOf(attributes[0].value), "x&\"");
 }
 
 TEST(ResponseDocumentTest, NotXmlSaysWhere) {
@@ -96,7 +98,8 @@ TEST(ResponseDocumentTest, DeepNestingStaysSmall) {
     EXPECT_LT(document.shown.pretty.size(), body.size() * 30);
     const RecordTable table = FindRecordTable(document.shown.tree);
     ASSERT_EQ(table.rows.size(), 2u);
-    EXPECT_EQ(table.rows[0], std::vector<std::string>{"x"});
+    EXPECT_EQ(table.rows[0].cellCount, 1u);
+    EXPECT_EQ(table.Cell(0, 0), "x");
 }
 
 }  // namespace
