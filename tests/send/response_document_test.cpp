@@ -102,5 +102,40 @@ TEST(ResponseDocumentTest, DeepNestingStaysSmall) {
     EXPECT_EQ(table.Cell(0, 0), "x");
 }
 
+// XML allows one document type declaration, before the root element; the reader alone lets one
+// stand anywhere, and the pretty text would then not be XML.
+TEST(ResponseDocumentTest, DocumentTypeOnlyBeforeTheRoot) {
+    for (const char* body : {"<r><!DOCTYPE r></r>", "<r/><!DOCTYPE r>",
+                             "<r><a/><!DOCTYPE a [<!ENTITY e \"x\">]></r>"}) {
+        const ResponseDocument document = ParseResponse(body);
+        EXPECT_FALSE(document.shown.wellFormed) << body;
+        EXPECT_NE(document.shown.error.find("line 1, column "), std::string::npos) << body;
+        EXPECT_NE(document.shown.error.find("document type declaration"), std::string::npos)
+            << body << ": " << document.shown.error;
+        EXPECT_TRUE(document.shown.pretty.empty() && document.shown.tree.nodes.empty()) << body;
+    }
+    const ResponseDocument document = ParseResponse("<!DOCTYPE r><r/>");
+    ASSERT_TRUE(document.shown.wellFormed) << document.shown.error;
+    EXPECT_EQ(document.shown.pretty, "<!DOCTYPE r>\n<r/>\n");
+}
+
+// The reader checks every pair of an element's attributes, so beyond a bound the answer is
+// shown as text; up to it, as XML.
+TEST(ResponseDocumentTest, AttributesUpToTheBound) {
+    const auto element = [](std::size_t count) {
+        std::string body = "<r";
+        for (std::size_t i = 0; i < count; ++i) {
+            body += " a" + std::to_string(i) + "='v>'";
+        }
+        return body + "><!-- a='1' --></r>";
+    };
+    const ResponseDocument most = ParseResponse(element(kMostAttributes));
+    ASSERT_TRUE(most.shown.wellFormed) << most.shown.error;
+    EXPECT_EQ(most.shown.tree.AttributesOf(most.shown.tree.nodes[0]).size(), kMostAttributes);
+    const ResponseDocument tooMany = ParseResponse("\n  " + element(kMostAttributes + 1));
+    EXPECT_FALSE(tooMany.shown.wellFormed);
+    EXPECT_EQ(tooMany.shown.error, "line 2, column 3: an element with more than 1000 attributes");
+}
+
 }  // namespace
 }  // namespace qevxml
