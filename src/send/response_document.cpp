@@ -306,7 +306,9 @@ class Reader {
     // root element.
     void Dtd() {
         if (!tree_.nodes.empty() || dtdSeen_) {
-            error_ = Where() + "a document type declaration that is not the one before the root";
+            error_ =
+                Where() +
+                "a document type declaration out of place: one at most, before the root element";
             return;
         }
         dtdSeen_ = true;

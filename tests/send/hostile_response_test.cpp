@@ -86,7 +86,7 @@ TEST_P(HostileResponse, PeakStaysNearTheBody) {
 INSTANTIATE_TEST_SUITE_P(Shapes, HostileResponse, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Each case is instant when linear and far beyond the time limit when quadratic.
+// Each case is instant when linear and takes a minute or more when quadratic.
 TEST(HostileResponseTime, LinearInAttributesAndSiblings) {
     // A hundred thousand attributes: the answer is text, said at once.
     const std::string attributes =
