@@ -105,6 +105,9 @@ class Reader {
   public:
     Reader(QXmlStreamReader& xml, std::stop_token stop) : xml_(xml), stop_(std::move(stop)) {}
 
+    // A comment or instruction inside an element: its text is then not one string.
+    bool MarkupInElements() const { return markupInElements_; }
+
     ResponseXml Read() {
         while (!xml_.atEnd() && error_.empty()) {
             if (stop_.stop_requested()) {
@@ -281,6 +284,7 @@ class Reader {
     }
 
     void Comment() {
+        markupInElements_ = markupInElements_ || !open_.empty();
         CloseTag();
         NewLine(open_.size());
         out_ += "<!--";
@@ -290,6 +294,7 @@ class Reader {
     }
 
     void ProcessingInstruction() {
+        markupInElements_ = markupInElements_ || !open_.empty();
         CloseTag();
         NewLine(open_.size());
         out_ += "<?";
@@ -409,18 +414,22 @@ class Reader {
     std::string scratch_;
     std::string error_;
     bool dtdSeen_ = false;
+    bool markupInElements_ = false;
     bool tagOpen_ = false;   // "<name ..." written, '>' not yet
     bool textLast_ = false;  // the open element's text stands on its line
 };
 
-ResponseXml ReadBytes(std::string_view body, const std::stop_token& stop) {
+ResponseXml ReadBytes(std::string_view body, const std::stop_token& stop, bool& markupInElements) {
     if (const std::size_t at = TagWithTooManyAttributes(body); at != std::string_view::npos) {
         ResponseXml result;
         result.error = TooManyAttributesError(body, at);
         return result;
     }
     QXmlStreamReader xml(QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size())));
-    return Reader(xml, stop).Read();
+    Reader reader(xml, stop);
+    ResponseXml result = reader.Read();
+    markupInElements = reader.MarkupInElements();
+    return result;
 }
 
 // A text already decoded: its declaration's encoding (often "utf-16") no longer applies.
@@ -436,9 +445,11 @@ ResponseXml ReadText(std::string_view text, const std::stop_token& stop) {
 
 ResponseDocument ParseResponse(std::string_view body, std::stop_token stop) {
     ResponseDocument document;
-    document.shown = ReadBytes(body, stop);
+    bool markupInElements = false;
+    document.shown = ReadBytes(body, stop, markupInElements);
     const ResponseTree& tree = document.shown.tree;
-    if (!document.shown.wellFormed || tree.nodes.size() != 1) {
+    // A wrapped document is the element's one string: a comment or instruction in it splits it.
+    if (!document.shown.wellFormed || tree.nodes.size() != 1 || markupInElements) {
         return document;
     }
     const std::string_view text = tree.TextOf(tree.nodes[0]);

@@ -54,6 +54,9 @@ TEST(ResponseDocumentTest, ShowsTheDocumentThatAStringAnswerWraps) {
     // A string that is not a document stays the answer.
     EXPECT_FALSE(ParseResponse("<string>&lt;not a document</string>").wrapped);
     EXPECT_FALSE(ParseResponse("<string>plain</string>").wrapped);
+    // Nor is a text that markup splits, which its pretty text could not give back.
+    EXPECT_FALSE(ParseResponse("<string>&lt;<?p?>R/&gt;</string>").wrapped);
+    EXPECT_FALSE(ParseResponse("<string>&lt;R<!-- c -->/&gt;</string>").wrapped);
 }
 
 TEST(ResponseDocumentTest, RepeatedRecordsBecomeATableAndRfc4180Csv) {
