@@ -1,5 +1,5 @@
-// FindRecordTable and ToCsv on any body: every row has a cell per column, and the CSV read
-// back by the rules of RFC 4180 gives exactly the header and the cells.
+// FindRecordTable and ToCsv on any body: every row holds its cells once each by ascending
+// column, and the CSV read back by the rules of RFC 4180 gives exactly the header and the cells.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,14 +65,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(table.rows.size() >= 2, "records repeat");
-    for (const std::vector<std::string>& row : table.rows) {
-        FUZZ_CHECK(row.size() == table.columns.size(), "a cell per column");
+    std::size_t cellsSeen = 0;
+    for (const qevxml::RecordRow& row : table.rows) {
+        FUZZ_CHECK(row.firstCell == cellsSeen, "rows hold the cells in turn");
+        cellsSeen += row.cellCount;
+        const auto cells = table.CellsOf(row);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            FUZZ_CHECK(cells[i].column < table.columns.size(), "a cell in a column");
+            FUZZ_CHECK(i == 0 || cells[i - 1].column < cells[i].column, "cells by column, once");
+            FUZZ_CHECK(cells[i].text.offset + cells[i].text.size <= table.text.size(),
+                       "a cell's text in the table");
+        }
     }
+    FUZZ_CHECK(cellsSeen == table.cells.size(), "every cell in a row");
     const std::vector<std::vector<std::string>> read = ReadCsv(qevxml::ToCsv(table));
     FUZZ_CHECK(read.size() == table.rows.size() + 1, "a header and a record per row");
     FUZZ_CHECK(read[0] == table.columns, "the header is the columns");
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        FUZZ_CHECK(read[i + 1] == table.rows[i], "the record is the row");
+        FUZZ_CHECK(read[i + 1].size() == table.columns.size(), "a field per column");
+        for (std::size_t column = 0; column < table.columns.size(); ++column) {
+            FUZZ_CHECK(read[i + 1][column] == table.Cell(i, column), "the record is the row");
+        }
     }
     return 0;
 }

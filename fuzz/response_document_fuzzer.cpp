@@ -1,6 +1,7 @@
 // ParseResponse on any body: it never fails, and a well-formed answer's pretty text reads back
 // as XML with the same elements and attributes in the same order, so the view shows the
 // answer's structure and nothing else.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,8 +18,19 @@ void CheckSameStructure(const qevxml::ResponseTree& first, const qevxml::Respons
         const qevxml::ResponseNode& a = first.nodes[i];
         const qevxml::ResponseNode& b = second.nodes[i];
         FUZZ_CHECK(first.NameOf(a) == second.NameOf(b), "same element name");
-        FUZZ_CHECK(a.parent == b.parent && a.children == b.children, "same place in the tree");
-        FUZZ_CHECK(a.attributes == b.attributes, "same attributes");
+        const auto aChildren = first.ChildrenOf(a);
+        const auto bChildren = second.ChildrenOf(b);
+        FUZZ_CHECK(a.parent == b.parent && std::ranges::equal(aChildren, bChildren),
+                   "same place in the tree");
+        const auto aAttributes = first.AttributesOf(a);
+        const auto bAttributes = second.AttributesOf(b);
+        FUZZ_CHECK(aAttributes.size() == bAttributes.size(), "as many attributes");
+        for (std::size_t j = 0; j < aAttributes.size(); ++j) {
+            FUZZ_CHECK(
+                first.NameOf(aAttributes[j]) == second.NameOf(bAttributes[j]) &&
+                    first.TextOf(aAttributes[j].value) == second.TextOf(bAttributes[j].value),
+                "same attributes");
+        }
     }
 }
 

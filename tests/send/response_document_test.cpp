@@ -24,9 +24,11 @@ TEST(ResponseDocumentTest, PrettyPrintsWithOneElementOrTextPerLine) {
     const ResponseTree& tree = document.shown.tree;
     ASSERT_EQ(tree.nodes.size(), 5u);
     EXPECT_EQ(tree.NameOf(tree.nodes[2]), "t");
-    EXPECT_EQ(tree.nodes[2].text, "Zo\xc3\xab <1>");
-    EXPECT_EQ(tree.nodes[0].attributes,
-              (std::vector<std::pair<std::string, std::string>>{{"a", "x&\""}}));
+    EXPECT_EQ(tree.TextOf(tree.nodes[2]), "Zo\xc3\xab <1>");
+    const auto attributes = tree.AttributesOf(tree.nodes[0]);
+    ASSERT_EQ(attributes.size(), 1u);
+    EXPECT_EQ(tree.NameOf(attributes[0]), "a");
+    EXPECT_EQ(tree.TextOf(attributes[0].value), "x&\"");
 }
 
 TEST(ResponseDocumentTest, NotXmlSaysWhere) {
@@ -52,6 +54,9 @@ TEST(ResponseDocumentTest, ShowsTheDocumentThatAStringAnswerWraps) {
     // A string that is not a document stays the answer.
     EXPECT_FALSE(ParseResponse("<string>&lt;not a document</string>").wrapped);
     EXPECT_FALSE(ParseResponse("<string>plain</string>").wrapped);
+    // Nor is a text that markup splits, which its pretty text could not give back.
+    EXPECT_FALSE(ParseResponse("<string>&lt;<?p?>R/&gt;</string>").wrapped);
+    EXPECT_FALSE(ParseResponse("<string>&lt;R<!-- c -->/&gt;</string>").wrapped);
 }
 
 TEST(ResponseDocumentTest, RepeatedRecordsBecomeATableAndRfc4180Csv) {
@@ -96,7 +101,43 @@ TEST(ResponseDocumentTest, DeepNestingStaysSmall) {
     EXPECT_LT(document.shown.pretty.size(), body.size() * 30);
     const RecordTable table = FindRecordTable(document.shown.tree);
     ASSERT_EQ(table.rows.size(), 2u);
-    EXPECT_EQ(table.rows[0], std::vector<std::string>{"x"});
+    EXPECT_EQ(table.rows[0].cellCount, 1u);
+    EXPECT_EQ(table.Cell(0, 0), "x");
+}
+
+// XML allows one document type declaration, before the root element; the reader alone lets one
+// stand anywhere, and the pretty text would then not be XML.
+TEST(ResponseDocumentTest, DocumentTypeOnlyBeforeTheRoot) {
+    for (const char* body : {"<r><!DOCTYPE r></r>", "<r/><!DOCTYPE r>",
+                             "<r><a/><!DOCTYPE a [<!ENTITY e \"x\">]></r>"}) {
+        const ResponseDocument document = ParseResponse(body);
+        EXPECT_FALSE(document.shown.wellFormed) << body;
+        EXPECT_NE(document.shown.error.find("line 1, column "), std::string::npos) << body;
+        EXPECT_NE(document.shown.error.find("document type declaration"), std::string::npos)
+            << body << ": " << document.shown.error;
+        EXPECT_TRUE(document.shown.pretty.empty() && document.shown.tree.nodes.empty()) << body;
+    }
+    const ResponseDocument document = ParseResponse("<!DOCTYPE r><r/>");
+    ASSERT_TRUE(document.shown.wellFormed) << document.shown.error;
+    EXPECT_EQ(document.shown.pretty, "<!DOCTYPE r>\n<r/>\n");
+}
+
+// The reader checks every pair of an element's attributes, so beyond a bound the answer is
+// shown as text; up to it, as XML.
+TEST(ResponseDocumentTest, AttributesUpToTheBound) {
+    const auto element = [](std::size_t count) {
+        std::string body = "<r";
+        for (std::size_t i = 0; i < count; ++i) {
+            body += " a" + std::to_string(i) + "='v>'";
+        }
+        return body + "><!-- a='1' --></r>";
+    };
+    const ResponseDocument most = ParseResponse(element(kMostAttributes));
+    ASSERT_TRUE(most.shown.wellFormed) << most.shown.error;
+    EXPECT_EQ(most.shown.tree.AttributesOf(most.shown.tree.nodes[0]).size(), kMostAttributes);
+    const ResponseDocument tooMany = ParseResponse("\n  " + element(kMostAttributes + 1));
+    EXPECT_FALSE(tooMany.shown.wellFormed);
+    EXPECT_EQ(tooMany.shown.error, "line 2, column 3: an element with more than 1000 attributes");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "ui/response/record_table_model.h"
 
-#include "ui/widgets/text_edge.h"
+#include "ui/response/response_tree_model.h"
 
 namespace qevxml {
 
@@ -19,8 +19,9 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }
-    return FromUtf8(table_.rows[static_cast<std::size_t>(index.row())]
-                               [static_cast<std::size_t>(index.column())]);
+    const QString shown = ShownText(table_.Cell(static_cast<std::size_t>(index.row()),
+                                                static_cast<std::size_t>(index.column())));
+    return role == Qt::ToolTipRole ? PlainToolTip(shown) : shown;
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -30,7 +31,7 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation == Qt::Vertical) {
         return section + 1;
     }
-    return FromUtf8(table_.columns[static_cast<std::size_t>(section)]);
+    return ShownText(table_.columns[static_cast<std::size_t>(section)]);
 }
 
 }  // namespace qevxml

@@ -9,7 +9,7 @@ namespace qevxml {
 
 // A row per record and a column per field, the table's column names as the headers and the
 // rows numbered from 1. The table must outlive the model.
-//   columns {"@id", "name"}, rows {{"7", "Ann"}}  gives  header "@id" | "name", row 1: 7 | Ann
+//   columns {"@id", "name"}, one record {7, Ann}  gives  header "@id" | "name", row 1: 7 | Ann
 class RecordTableModel : public QAbstractTableModel {
   public:
     RecordTableModel(const RecordTable& table, QObject* parent);
