@@ -301,7 +301,7 @@ void ResponseWindow::StartReading() {
                 return;
             }
             if (shown.wellFormed) {
-                reading->table = FindRecordTable(shown.tree);
+                reading->table = FindRecordTable(shown.tree, stop);
             }
             reading->shownText =
                 WithLongLinesBroken(shown.wellFormed ? shown.pretty : result->body, stop);
