@@ -36,6 +36,9 @@ QList<QTextLayout::FormatRange> XmlColours(const QString& line, const QPalette& 
             continue;
         }
         qsizetype i = open + 1;
+        if (i < size && line[i] == u'/') {
+            ++i;  // a closing tag's name is the tag's, not an attribute
+        }
         while (i < size && !line[i].isSpace() && line[i] != u'>' && line[i] != u'/') {
             ++i;
         }

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "ui/response/response_window.h"
 #include "ui/response/response_window_seam.h"
 #include "ui/response/table_sizing.h"
+#include "ui/response/xml_colours.h"
 #include "ui/widgets/text_lines_view.h"
 
 #ifndef _WIN32
@@ -302,6 +304,24 @@ TEST(ResponseWindowHostileTest, CsvSaveNotesFormulaCells) {
         "A spreadsheet may read a cell that begins with =, +, - or @ as a formula;")))
         << note->text().toStdString();
     EXPECT_TRUE(note->text().contains(QDir::toNativeSeparators(path)));
+}
+
+// A closing tag is coloured as the opening one is, in both palettes.
+TEST(XmlColoursTest, AClosingTagIsColouredWholeAsATag) {
+    for (const QPalette& palette : {QPalette(Qt::white), QPalette(Qt::black)}) {
+        const QList<QTextLayout::FormatRange> ranges =
+            XmlColours(QStringLiteral("<a k=\"v\">t</a>"), palette);
+        const QColor tag = ranges.value(0).format.foreground().color();
+        ASSERT_FALSE(ranges.isEmpty());
+        const auto closing = std::find_if(ranges.begin(), ranges.end(),
+                                          [](const auto& range) { return range.start == 10; });
+        ASSERT_NE(closing, ranges.end());
+        EXPECT_EQ(closing->length, 3);  // "</a"
+        EXPECT_EQ(closing->format.foreground().color(), tag);
+        EXPECT_TRUE(std::none_of(ranges.begin(), ranges.end(), [](const auto& range) {
+            return range.start > 10 && range.start < 13;  // nothing inside the closing tag
+        }));
+    }
 }
 
 }  // namespace
