@@ -80,6 +80,9 @@ TEST_P(HostileResponse, PeakStaysNearTheBody) {
     const long above = testing::PeakMemoryMegabytes() - idle;
     std::printf("[ figures  ] %s: body %ld MB, peak %ld MB above idle\n", shape.name, bodyMegabytes,
                 above);
+    if (!testing::kPeaksMeasureTheProgram) {
+        GTEST_SKIP() << "the peak under AddressSanitizer is its own";
+    }
     EXPECT_LE(above, shape.peakPerMegabyte * bodyMegabytes + 16);
 }
 
