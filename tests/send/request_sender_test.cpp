@@ -328,14 +328,34 @@ TEST_P(HostileTest, IsToldAsWhatItIs) {
     }
 }
 
+// Qt before 6.8 ends the reply at an interim answer and loses the final one; later ones give the
+// final answer. Either way an interim status is never shown as the answer.
+TEST(RequestSenderTest, AnInterimAnswerIsNeverTakenForTheAnswer) {
+    const std::pair<QByteArray, const char*> interims[] = {
+        {"HTTP/1.1 102 Processing\r\n\r\n",
+         "127.0.0.1 sent only the interim answer 102 Processing, which Qt took"},
+        {"HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n",
+         "the interim answer 103 Early Hints"},
+    };
+    for (const auto& [interim, told] : interims) {
+        TestService service;
+        RequestSender sender(Trusting());
+        const SendResult result = SendAndWait(
+            sender, service.Url(QStringLiteral("/raw?reply=") +
+                                QString::fromLatin1((interim + kFinal).toPercentEncoding())));
+        if (result.outcome == Ending::Answered) {
+            EXPECT_EQ(result.status, 200) << told;
+            EXPECT_EQ(QByteArray::fromStdString(result.body), TestService::kRecords) << told;
+        } else {
+            EXPECT_EQ(result.outcome, Ending::Failed);
+            EXPECT_NE(result.error.find(told), std::string::npos) << result.error;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Replies, HostileTest,
     ::testing::Values(
-        Hostile{"ProcessingThenFinal", "HTTP/1.1 102 Processing\r\n\r\n" + kFinal, "", kGB, false,
-                "127.0.0.1 sent only the interim answer 102 Processing, which Qt took", -1},
-        Hostile{"EarlyHintsThenFinal",
-                "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n" + kFinal, "", kGB,
-                false, "the interim answer 103 Early Hints", -1},
         Hostile{"CorruptGzip",
                 {},
                 "/gzip?kind=corrupt",
@@ -361,7 +381,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "/loop?status=307&n=1",
                 kGB,
                 false,
-                "127.0.0.1 redirected the request 2 times and the redirects ended in no answer",
+                // Qt before 6.8 drops a chain of new addresses at its second step, later ones
+                // follow it until the sender's own count ends it: either way it is told so.
+                "127.0.0.1 redirected the request ",
                 -1},
         Hostile{"NegativeLength", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n<Records/>", "",
                 kGB, false,
