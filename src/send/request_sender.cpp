@@ -27,7 +27,7 @@ constexpr int kMaxRedirects = 5;
 enum class Stop { None, Cancelled, ConnectTime, OverallTime, TooLarge, Redirect, RedirectLoop };
 
 // What makes a reply that Qt let through no answer.
-enum class Flaw { None, Interim, Unpacking, Length, LostRedirect };
+enum class Flaw { None, Interim, Unpacking, Length, Short, LostRedirect };
 
 std::string Seconds(std::chrono::milliseconds limit) {
     const auto ms = limit.count();
@@ -166,6 +166,9 @@ std::string FlawMessage(const Failure& failure) {
                    " may be incomplete: its length (Content-Length: " + failure.contentLength +
                    ") is no number of bytes, so its end is unknown (" + received +
                    " bytes had arrived).";
+        case Flaw::Short:
+            return "The answer from " + host + " is incomplete: its length says " +
+                   failure.contentLength + " bytes, and " + received + " arrived.";
         case Flaw::LostRedirect:
             return host + " redirected the request " + std::to_string(failure.redirects) +
                    " times and the redirects ended in no answer; nothing was answered.";
@@ -247,7 +250,7 @@ bool InvalidLength(const QByteArray& length) {
     return !number || value < 0;
 }
 
-Flaw FlawOf(const QNetworkReply& reply, int status, int redirects) {
+Flaw FlawOf(const QNetworkReply& reply, int status, int redirects, std::size_t received) {
     // Qt 6.4 follows one redirect of its user-verified kind; at the next it ends the reply with
     // a 1xx status or an unnamed error.
     const bool interim = status >= 100 && status <= 199;
@@ -267,6 +270,16 @@ Flaw FlawOf(const QNetworkReply& reply, int status, int redirects) {
     }
     if (reply.hasRawHeader("Content-Length") && InvalidLength(reply.rawHeader("Content-Length"))) {
         return Flaw::Length;
+    }
+    // Fewer bytes than the answer's own length: cut short, or lost inside Qt (after an interim
+    // answer some versions keep the final status but not its body). A packed answer's length
+    // counts the packed bytes, so it is not compared.
+    const bool bodiless = status == 204 || status == 304;
+    if (!bodiless && reply.hasRawHeader("Content-Length") &&
+        !reply.hasRawHeader("Content-Encoding") &&
+        static_cast<qlonglong>(received) <
+            reply.rawHeader("Content-Length").trimmed().toLongLong()) {
+        return Flaw::Short;
     }
     return Flaw::None;
 }
@@ -433,7 +446,9 @@ void RequestSender::Run::OnFinished() {
     overallTimer.stop();
     TakeReplyFacts();
     const QNetworkReply::NetworkError error = reply->error();
-    const Flaw flaw = stop == Stop::None ? FlawOf(*reply, result.status, redirects) : Flaw::None;
+    const Flaw flaw = stop == Stop::None
+                          ? FlawOf(*reply, result.status, redirects, result.body.size())
+                          : Flaw::None;
     const bool answered = stop == Stop::None && result.status > 0 && ServiceAnswered(error);
     if (answered && flaw == Flaw::None) {
         result.outcome = SendResult::Ending::Answered;

@@ -347,8 +347,11 @@ TEST(RequestSenderTest, AnInterimAnswerIsNeverTakenForTheAnswer) {
             EXPECT_EQ(result.status, 200) << told;
             EXPECT_EQ(QByteArray::fromStdString(result.body), TestService::kRecords) << told;
         } else {
+            // Lost inside Qt, or kept as a status without its body: told either way.
             EXPECT_EQ(result.outcome, Ending::Failed);
-            EXPECT_NE(result.error.find(told), std::string::npos) << result.error;
+            EXPECT_TRUE(result.error.find(told) != std::string::npos ||
+                        result.error.find("is incomplete: its length says") != std::string::npos)
+                << result.error;
         }
     }
 }
