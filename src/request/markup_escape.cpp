@@ -50,18 +50,6 @@ std::size_t FindEntityByte(std::string_view value, std::size_t from) {
     return value.size();
 }
 
-// Appends each run of plain bytes whole and each entity in its byte's place.
-void AppendXmlTextTo(std::string& out, std::string_view value) {
-    std::size_t plainFrom = 0;
-    for (std::size_t entity = FindEntityByte(value, 0); entity < value.size();
-         entity = FindEntityByte(value, plainFrom)) {
-        out.append(value.substr(plainFrom, entity - plainFrom));
-        out.append(XmlEntity(value[entity]));
-        plainFrom = entity + 1;
-    }
-    out.append(value.substr(plainFrom));
-}
-
 // Appends text with each byte that the table gives an entity replaced by it.
 template <typename EntityOf>
 void AppendWithEntities(std::string& out, std::string_view text, EntityOf entityOf) {
@@ -77,8 +65,16 @@ void AppendWithEntities(std::string& out, std::string_view text, EntityOf entity
 
 }  // namespace
 
+// Appends each run of plain bytes whole and each entity in its byte's place.
 void AppendXmlText(std::string& out, std::string_view value) {
-    AppendXmlTextTo(out, value);
+    std::size_t plainFrom = 0;
+    for (std::size_t entity = FindEntityByte(value, 0); entity < value.size();
+         entity = FindEntityByte(value, plainFrom)) {
+        out.append(value.substr(plainFrom, entity - plainFrom));
+        out.append(XmlEntity(value[entity]));
+        plainFrom = entity + 1;
+    }
+    out.append(value.substr(plainFrom));
 }
 
 std::string EscapeXmlText(std::string_view value) {

@@ -1,13 +1,10 @@
 #include "ui/response/response_save.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include "ui/response/save_target.h"
 
 namespace qevxml {
 
@@ -15,47 +12,6 @@ namespace {
 
 QString Shown(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-// What is at path when it is neither absent nor a regular file, else an empty text. A link is
-// judged by what it leads to; a link that leads nowhere is refused too, since the save would
-// make its target somewhere the user did not name.
-QString OtherThanAFile(const QString& path) {
-#ifdef _WIN32
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.exists()) {
-        return QStringLiteral("a link to nothing");
-    }
-    if (info.exists() && !info.isFile()) {
-        return info.isDir() ? QStringLiteral("a folder") : QStringLiteral("not a regular file");
-    }
-    return {};
-#else
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if (lstat(name.constData(), &status) != 0) {
-        return {};  // a new name
-    }
-    if (S_ISLNK(status.st_mode) && stat(name.constData(), &status) != 0) {
-        return QStringLiteral("a link to nothing");
-    }
-    if (S_ISREG(status.st_mode)) {
-        return {};
-    }
-    if (S_ISDIR(status.st_mode)) {
-        return QStringLiteral("a folder");
-    }
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
-        return QStringLiteral("a device");
-    }
-    if (S_ISFIFO(status.st_mode)) {
-        return QStringLiteral("a named pipe");
-    }
-    if (S_ISSOCK(status.st_mode)) {
-        return QStringLiteral("a socket");
-    }
-    return QStringLiteral("not a regular file");
-#endif
 }
 
 // The full disk in the program's words: the toolkit words it "Unknown error" on some paths.
